@@ -1,0 +1,86 @@
+// Windows-1251, the code page of every character code, file and export text.
+// Files and exports work in bytes; this table is for showing and rendering them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Code -> Unicode. 0x98 maps to U+0098, as Windows and ICU do.
+inline constexpr std::array<char16_t, 256> kCp1251ToUnicode = [] {
+  std::array<char16_t, 256> table{};
+  for (int code = 0; code < 0x80; ++code) table[code] = static_cast<char16_t>(code);
+  constexpr char16_t kHigh[64] = {
+      0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+      0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+      0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+      0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+      0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+      0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+      0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+      0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+  };
+  for (int i = 0; i < 64; ++i) table[0x80 + i] = kHigh[i];
+  for (int i = 0; i < 64; ++i) table[0xC0 + i] = static_cast<char16_t>(0x0410 + i);
+  return table;
+}();
+
+constexpr char32_t toUnicode(std::uint8_t code) { return kCp1251ToUnicode[code]; }
+
+constexpr std::optional<std::uint8_t> fromUnicode(char32_t c) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  if (c >= 0x0410 && c <= 0x044F) return static_cast<std::uint8_t>(c - 0x0410 + 0xC0);
+  for (int code = 0x80; code < 0x100; ++code) {
+    if (kCp1251ToUnicode[code] == c) return static_cast<std::uint8_t>(code);
+  }
+  return std::nullopt;
+}
+
+// Windows-1251 bytes -> UTF-8.
+std::string cp1251ToUtf8(std::string_view bytes);
+// UTF-8 -> Windows-1251 bytes; a character outside the code page becomes '?'.
+std::string utf8ToCp1251(std::string_view utf8);
+
+namespace detail {
+
+// Converts a UTF-8 literal to Windows-1251 at compile time.
+template <std::size_t N>
+struct Cp1251Literal {
+  char bytes[N]{};
+  std::size_t size = 0;
+
+  constexpr Cp1251Literal(const char8_t (&utf8)[N]) {
+    for (std::size_t i = 0; i + 1 < N;) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      char32_t c = lead;
+      std::size_t length = 1;
+      if (lead >= 0xE0) {
+        c = lead & 0x0Fu, length = 3;
+      } else if (lead >= 0xC0) {
+        c = lead & 0x1Fu, length = 2;
+      }
+      for (std::size_t k = 1; k < length; ++k) {
+        c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+      }
+      i += length;
+      const auto code = fromUnicode(c);
+      if (!code) throw "character outside Windows-1251";
+      bytes[size++] = static_cast<char>(*code);
+    }
+  }
+};
+
+}  // namespace detail
+
+// u8"текст"_cp1251: the literal's Windows-1251 bytes as a std::string_view.
+template <detail::Cp1251Literal L>
+constexpr std::string_view operator""_cp1251() {
+  return std::string_view(L.bytes, L.size);
+}
+
+}  // namespace core

@@ -1,0 +1,23 @@
+// The export text: C++ PROGMEM arrays, assembler .DB lines, or the table file, as
+// Windows-1251 bytes with CR LF line breaks.
+#pragma once
+
+#include <string>
+
+#include "core/settings.h"
+
+namespace core {
+
+class GlyphTable;
+
+// Normalises the table, then writes it in `mode`. Throws the conversion failure when a width
+// or mask cell is not a number; the text is then not produced.
+std::string exportText(GlyphTable& table, const Settings& settings, OutputMode mode);
+inline std::string exportText(GlyphTable& table, const Settings& settings) {
+  return exportText(table, settings, settings.mode);
+}
+
+// Makes every line break CR LF: a lone CR and a lone LF each become CR LF (LF CR gives two).
+std::string withCrLfBreaks(std::string_view text);
+
+}  // namespace core

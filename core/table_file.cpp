@@ -1,0 +1,87 @@
+#include "core/table_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/decimal.h"
+#include "core/glyph_table.h"
+#include "core/settings.h"
+#include "core/text_lines.h"
+
+namespace core {
+namespace {
+
+// What a valid file holds, read and checked before the table is touched. Only the cells that
+// the table can hold are kept; the rest are checked and dropped.
+struct TableFileContent {
+  std::int32_t firstCode = 0;
+  std::int32_t rowCount = 0;
+  std::int32_t fontY = 0;
+  std::int32_t bytesPerLine = 0;
+  std::vector<std::string_view> widths;
+  int keptPixelRows = 0;
+  std::vector<std::int32_t> masks;  // keptPixelRows per kept glyph
+};
+
+TableFileContent readContent(std::string_view text) {
+  LineReader lines(text);
+  TableFileContent content;
+  content.firstCode = parseInteger(lines.next());
+  content.rowCount = parseInteger(lines.next());
+  content.fontY = parseInteger(lines.next());
+  content.bytesPerLine = parseInteger(lines.next());
+  lines.skip(1);
+
+  const std::int64_t glyphs = std::int64_t{content.rowCount} - 1;
+  const std::int64_t keptGlyphs = std::clamp<std::int64_t>(glyphs, 0, GlyphTable::kMaxRows - 1);
+  for (std::int64_t r = 0; r < glyphs; ++r) {
+    const std::string_view width = lines.next();
+    if (!tryParseInteger(width)) throwNotAnInteger(width);
+    if (r < keptGlyphs) content.widths.push_back(width);
+  }
+  lines.skip(1);
+
+  const std::int32_t pixelRows = content.fontY;
+  content.keptPixelRows =
+      std::clamp(pixelRows, 0, GlyphTable::kMaxColumns - kFirstMaskColumn);
+  content.masks.reserve(static_cast<std::size_t>(keptGlyphs * content.keptPixelRows));
+  for (std::int64_t r = 0; r < glyphs; ++r) {
+    for (std::int32_t i = 0; i < pixelRows; ++i) {
+      std::uint32_t mask = static_cast<std::uint32_t>(parseInteger(lines.next()));
+      std::uint32_t weight = 1;
+      for (std::int32_t t = 1; t < content.bytesPerLine; ++t) {
+        weight <<= 8;  // 256^t in 32 bits: 0 from t = 4 on, but the line must still be a number
+        mask += static_cast<std::uint32_t>(parseInteger(lines.next())) * weight;
+      }
+      if (r < keptGlyphs && i < content.keptPixelRows) {
+        content.masks.push_back(static_cast<std::int32_t>(mask));
+      }
+    }
+  }
+  return content;
+}
+
+}  // namespace
+
+LoadOutcome loadTableFile(std::string_view text, Settings& settings, GlyphTable& table) {
+  if (countLines(text) < kMinTableFileLines) return LoadOutcome::TooShort;
+  const TableFileContent content = readContent(text);
+
+  settings.asciiStart.set(content.firstCode);
+  settings.asciiEnd.set(std::int64_t{content.firstCode} + content.rowCount - 2);
+  settings.fontY.set(content.fontY);
+  settings.fontXMax.set(std::int64_t{content.bytesPerLine} * 8);
+  reshape(table, settings);
+
+  const int glyphs = static_cast<int>(content.widths.size());
+  for (int r = 1; r <= glyphs; ++r) {
+    table.setText(kWidthColumn, r, content.widths[r - 1]);
+    for (int i = 0; i < content.keptPixelRows; ++i) {
+      table.setMask(r, i, RowMask(content.masks[(r - 1) * content.keptPixelRows + i]));
+    }
+  }
+  return LoadOutcome::Loaded;
+}
+
+}  // namespace core

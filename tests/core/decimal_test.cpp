@@ -1,0 +1,64 @@
+#include "core/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+
+namespace core {
+namespace {
+
+TEST(Decimal, ReadsTheAcceptedForms) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"0", 0},           {"42", 42},         {"-3", -3},
+      {"+7", 7},          {"   12", 12},      {"007", 7},
+      {"$1F", 31},        {"x1f", 31},        {"X10", 16},
+      {"0x10", 16},       {"-$10", -16},      {"$FFFFFFFF", -1},
+      {"$80000000", INT32_MIN},               {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},             {"  -0x7fffffff", -INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseInteger(c.text), c.value);
+  }
+}
+
+TEST(Decimal, RejectsEverythingElseNamingTheText) {
+  const char* const cases[] = {
+      "",  " ",  "-",          "+",           "12a",         "1 ",        "1\t", "\t1",
+      "$", "0x", "$123456789", "2147483648",  "-2147483649", "99999999999999999999",
+      "1.5", "--1", "0X10", "x-1", "1e3",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(tryParseInteger(text).has_value());
+    try {
+      parseInteger(text);
+      ADD_FAILURE() << "no failure";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), "'" + std::string(text) + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST(Decimal, WritesPlainDecimal) {
+  EXPECT_EQ(toDecimal(0), "0");
+  EXPECT_EQ(toDecimal(-128), "-128");
+  EXPECT_EQ(toDecimal(INT32_MIN), "-2147483648");
+  EXPECT_EQ(toDecimal(INT32_MAX), "2147483647");
+}
+
+TEST(Decimal, CanonicalFormIsWhatWritingGives) {
+  EXPECT_EQ(canonicalInteger("-17"), -17);
+  EXPECT_EQ(canonicalInteger("0"), 0);
+  for (const char* text : {"", "-0", "007", "+1", " 1", "$1", "2147483648"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(canonicalInteger(text).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,142 @@
+#include "core/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "core/error.h"
+#include "core/glyph_table.h"
+#include "core/save.h"
+#include "core/settings.h"
+#include "test_support.h"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("rasterfont_io_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  static void put(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  static std::string get(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string messageOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const Error& error) {
+      return error.what();
+    }
+    return "no failure";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(FileIo, WritesExactBytesAndReplacesKeepingTheMode) {
+  const std::string file = path("font.Cpp");
+  writeFileAtomically(file, "first\r\n");
+  EXPECT_EQ(get(file), "first\r\n");
+  ::chmod(file.c_str(), 0740);
+  writeFileAtomically(file, std::string("a\0b", 3));
+  EXPECT_EQ(get(file), std::string("a\0b", 3));
+  struct stat info {};
+  ::stat(file.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0740u);
+  EXPECT_EQ(entries(), std::vector<std::string>{"font.Cpp"});
+}
+
+TEST_F(FileIo, ASymlinkStaysALinkAndItsTargetGetsTheData) {
+  put(path("real.txt"), "old");
+  fs::create_symlink("real.txt", path("link.txt"));
+  writeFileAtomically(path("link.txt"), "new");
+  EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+  EXPECT_EQ(get(path("real.txt")), "new");
+}
+
+TEST_F(FileIo, FailuresNameTheFileAndDamageNothing) {
+  fs::create_directory(path("taken"));
+  EXPECT_EQ(messageOf([&] { writeFileAtomically(path("taken"), "x"); }),
+            "Cannot create file " + path("taken"));
+  EXPECT_EQ(messageOf([&] { writeFileAtomically(path("missing/f.txt"), "x"); }),
+            "Cannot create file " + path("missing/f.txt"));
+  EXPECT_EQ(messageOf([] { writeFileAtomically("/dev/full", "x"); }), "Stream write error");
+  EXPECT_EQ(entries(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(FileIo, AShortWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  const std::string file = path("font.txt");
+  put(file, "old content");
+  // A file-size limit makes the write stop short, as a full disk does.
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const std::string message = messageOf([&] { writeFileAtomically(file, std::string(4096, 'x')); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(message, "Stream write error");
+  EXPECT_EQ(get(file), "old content");
+  EXPECT_EQ(entries(), std::vector<std::string>{"font.txt"});
+}
+
+TEST_F(FileIo, ReadFailures) {
+  ::mkfifo(path("fifo").c_str(), 0600);
+  fs::create_directory(path("dir"));
+  for (const std::string& name : {path("none.txt"), path("dir"), path("fifo")}) {
+    EXPECT_EQ(messageOf([&] { readFile(name); }), "Cannot open file " + name);
+  }
+  const std::string big = path("big.txt");
+  fs::resize_file((put(big, ""), big), kMaxReadFileSize + 1);
+  EXPECT_EQ(messageOf([&] { readFile(big); }),
+            "File " + big + " is too large: a table file is at most 64 MiB");
+  fs::resize_file(big, 5);
+  EXPECT_EQ(readFile(big), std::string(5, '\0'));
+}
+
+TEST_F(FileIo, SaveWritesTheExportAndATableFileBackup) {
+  testing::Document doc(65, 2, {{5, 6, 9}, {4, 7, 5}});
+  doc.settings.mode = OutputMode::Asm;
+  const SavedTexts texts = saveWithBackup(path("font.asm"), doc.table, doc.settings);
+  EXPECT_EQ(get(path("font.asm")), testing::readData("example/expected.asm"));
+  EXPECT_EQ(get(path("font.asm.bak")), testing::readData("example/table.txt"));
+  EXPECT_EQ(texts.backup, testing::readData("example/table.txt"));
+  EXPECT_EQ(doc.settings.mode, OutputMode::Asm);
+
+  doc.settings.mode = OutputMode::Txt;
+  saveWithBackup(path("a.txt"), doc.table, doc.settings);
+  EXPECT_EQ(get(path("a.txt")), get(path("a.txt.bak")));
+
+  EXPECT_THROW(saveWithBackup(path("nodir/x.Cpp"), doc.table, doc.settings), Error);
+  EXPECT_FALSE(fs::exists(path("nodir/x.Cpp.bak")));
+}
+
+}  // namespace
+}  // namespace core

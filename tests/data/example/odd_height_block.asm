@@ -1,0 +1,2 @@
+;ASCII:AB ÑÎDE ASCII:65,66
+.DB 6,7
