@@ -62,7 +62,7 @@ class ExportWriter {
       cell(kCodeColumn, 1);
     } else {
       text_ += u8"/*имя шрифта:"_cp1251;
-      text_ += settings_.fontName;
+      text_ += utf8ToCp1251(settings_.fontName);
       text_ += u8", размер:"_cp1251;
       number(settings_.size);
       text_ += u8" ,Жирность:"_cp1251;

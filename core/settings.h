@@ -69,7 +69,7 @@ struct Settings {
   SpinValue addPixelsX{rules::kAddPixelsX};
   SpinValue offset{rules::kOffset};
   SpinValue xSize{rules::kXSize};
-  std::string fontName = "Arial";
+  std::string fontName = "Arial";  // UTF-8; written to exports in Windows-1251
   bool bold = false;
   bool italic = false;
   bool autoOffset = true;

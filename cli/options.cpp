@@ -1,0 +1,199 @@
+#include "cli/options.h"
+
+#include <functional>
+#include <map>
+
+#include "core/decimal.h"
+
+namespace cli {
+namespace {
+
+[[noreturn]] void usageError(const std::string& message) { throw UsageError(message); }
+
+int parseNumber(const std::string& option, const std::string& text, const core::SpinRule& rule) {
+  const auto value = core::tryParseInteger(text);
+  if (!value) usageError(option + ": '" + text + "' is not a number");
+  if (*value < rule.minimum || *value > rule.maximum) {
+    usageError(option + ": " + text + " is outside " + std::to_string(rule.minimum) + ".." +
+               std::to_string(rule.maximum));
+  }
+  return *value;
+}
+
+core::OutputMode parseFormat(const std::string& text) {
+  if (text == "cpp") return core::OutputMode::Cpp;
+  if (text == "asm") return core::OutputMode::Asm;
+  if (text == "txt") return core::OutputMode::Txt;
+  usageError("--format: '" + text + "' is not one of cpp, asm, txt");
+}
+
+// The options a command takes: each either a flag or takes one value.
+struct OptionSpec {
+  bool takesValue;
+  std::function<void(const std::string&)> apply;
+};
+using OptionTable = std::map<std::string, OptionSpec>;
+
+// Applies every option in `arguments` (from `first` on); returns the positional arguments.
+std::vector<std::string> applyOptions(const std::vector<std::string>& arguments, std::size_t first,
+                                      const OptionTable& options) {
+  std::vector<std::string> positional;
+  for (std::size_t i = first; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::optional<std::string> value;
+    if (name.starts_with("--") && name.find('=') != std::string::npos) {
+      value = name.substr(name.find('=') + 1);
+      name = name.substr(0, name.find('='));
+    }
+    if (name == "-" || !name.starts_with("-")) {
+      positional.push_back(arguments[i]);
+      continue;
+    }
+    const auto spec = options.find(name);
+    if (spec == options.end()) usageError("unknown option '" + name + "'");
+    if (spec->second.takesValue && !value) {
+      if (i + 1 >= arguments.size()) usageError("missing value after '" + name + "'");
+      value = arguments[++i];
+    }
+    if (!spec->second.takesValue && value) usageError("option '" + name + "' takes no value");
+    spec->second.apply(value.value_or(""));
+  }
+  return positional;
+}
+
+void addOutputOptions(OptionTable& table, OutputOptions& output) {
+  table["--format"] = {true, [&](const std::string& v) { output.format = parseFormat(v); }};
+  table["-o"] = {true, [&](const std::string& v) {
+                   if (v.empty()) usageError("-o: the file name is empty");
+                   output.path = v;
+                 }};
+  table["--output"] = table["-o"];
+  table["--backup"] = {false, [&](const std::string&) { output.backup = true; }};
+}
+
+void addFontOptions(OptionTable& table, FontOptions& font) {
+  table["--font"] = {true, [&](const std::string& v) { font.name = v; }};
+  table["--size"] = {true,
+                     [&](const std::string& v) { font.size = parseNumber("--size", v, core::rules::kSize); }};
+  table["--bold"] = {false, [&](const std::string&) { font.bold = true; }};
+  table["--italic"] = {false, [&](const std::string&) { font.italic = true; }};
+}
+
+void checkOutput(const OutputOptions& output) {
+  if (output.backup && output.path == "-") usageError("--backup needs an output file (-o FILE)");
+}
+
+ConvertCommand parseConvert(const std::vector<std::string>& arguments) {
+  ConvertCommand command;
+  OptionTable options;
+  addOutputOptions(options, command.output);
+  addFontOptions(options, command.font);
+  const auto positional = applyOptions(arguments, 1, options);
+  if (positional.size() != 1) usageError("convert takes one table file");
+  command.tableFile = positional.front();
+  checkOutput(command.output);
+  return command;
+}
+
+RenderCommand parseRender(const std::vector<std::string>& arguments) {
+  RenderCommand command;
+  OptionTable options;
+  addOutputOptions(options, command.output);
+  addFontOptions(options, command.font);
+  bool namedFont = false;
+  options["--font"].apply = [&](const std::string& v) { command.font.name = v, namedFont = true; };
+  options["--font-file"] = {true, [&](const std::string& v) {
+                              if (v.empty()) usageError("--font-file: the file name is empty");
+                              command.font.file = v;
+                            }};
+  options["--range"] = {true, [&](const std::string& v) {
+                          const auto dash = v.find('-', 1);
+                          if (dash == std::string::npos) {
+                            usageError("--range: '" + v + "' is not FIRST-LAST");
+                          }
+                          command.asciiStart =
+                              parseNumber("--range", v.substr(0, dash), core::rules::kAsciiStart);
+                          command.asciiEnd =
+                              parseNumber("--range", v.substr(dash + 1), core::rules::kAsciiEnd);
+                          if (command.asciiEnd < command.asciiStart) {
+                            usageError("--range: '" + v + "' is empty");
+                          }
+                        }};
+  options["--height"] = {true, [&](const std::string& v) {
+                           command.fontY = parseNumber("--height", v, core::rules::kFontY);
+                         }};
+  options["--max-width"] = {true, [&](const std::string& v) {
+                              command.fontXMax =
+                                  parseNumber("--max-width", v, core::rules::kFontXMax);
+                            }};
+  options["--extra-width"] = {true, [&](const std::string& v) {
+                                command.extraWidth =
+                                    parseNumber("--extra-width", v, core::rules::kAddPixelsX);
+                              }};
+  options["--offset"] = {true, [&](const std::string& v) {
+                           if (v == "auto") {
+                             command.offset.reset();
+                           } else {
+                             command.offset = parseNumber("--offset", v, core::rules::kOffset);
+                           }
+                         }};
+  options["--dpi"] = {true, [&](const std::string& v) {
+                        command.dpi = parseNumber("--dpi", v, core::SpinRule{1, 2400, 1, 96});
+                      }};
+  const auto positional = applyOptions(arguments, 1, options);
+  if (!positional.empty()) usageError("unexpected argument '" + positional.front() + "'");
+  if (namedFont && !command.font.file.empty()) usageError("--font and --font-file exclude each other");
+  checkOutput(command.output);
+  return command;
+}
+
+}  // namespace
+
+Command parseCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) usageError("no command given");
+  const std::string& command = arguments.front();
+  for (const auto& argument : arguments) {
+    if (argument == "--help" || argument == "-h") return HelpCommand{};
+  }
+  if (command == "convert") return parseConvert(arguments);
+  if (command == "render") return parseRender(arguments);
+  if (command == "fonts") {
+    if (arguments.size() > 1) usageError("fonts takes no arguments");
+    return FontsCommand{};
+  }
+  usageError("unknown command '" + command + "'");
+}
+
+std::string usageText() {
+  return R"(Usage:
+  rasterfont-cli convert TABLEFILE [options]
+      Loads a table file and writes its export text.
+  rasterfont-cli render [options]
+      Renders a range of characters of a font into a bitmap font and writes its export text.
+  rasterfont-cli fonts
+      Lists the installed scalable font families.
+
+Output (convert, render):
+  --format cpp|asm|txt   export format (default cpp)
+  -o, --output FILE      write to FILE; "-" or no -o writes to standard output
+  --backup               also write FILE.bak in table-file layout
+
+Font (convert: header comment only):
+  --font NAME            font family (default "Arial")
+  --font-file PATH       render: use this font file instead of looking a family up
+  --size PT              size in points, 0..255 (default 12)
+  --bold, --italic       style (default off)
+
+Shape (render):
+  --range FIRST-LAST     character codes, decimal or 0x-hex, 0..255 (default 32-255)
+  --height N             glyph height in pixels, FONT_Y, 0..255 (default 12)
+  --max-width N          widest glyph in pixels, FONT_X_MAX, 8..256 (default 8)
+  --extra-width N        pixels added to every glyph's width, -128..128 (default 0)
+  --offset N|auto        vertical offset in pixels, -128..128 (default auto: fitted)
+  --dpi N                screen resolution for points to pixels, 1..2400 (default 96)
+
+Exit status: 0 success, 1 failure (the message is on standard error), 2 usage error.
+)";
+}
+
+}  // namespace cli

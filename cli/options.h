@@ -1,0 +1,65 @@
+// Command-line parsing for rasterfont-cli, kept apart from the actions so both can be tested.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/settings.h"
+
+namespace cli {
+
+// A malformed command line: exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where the export text goes, and whether a table-file backup goes beside it.
+struct OutputOptions {
+  core::OutputMode format = core::OutputMode::Cpp;
+  std::string path = "-";  // "-" is standard output
+  bool backup = false;
+};
+
+// Font options as the window holds them; in `convert` they only reach the header comment.
+struct FontOptions {
+  std::string name = "Arial";
+  std::string file;  // render a font file directly instead of looking `name` up
+  int size = core::rules::kSize.start;
+  bool bold = false;
+  bool italic = false;
+};
+
+struct HelpCommand {};
+
+struct ConvertCommand {
+  std::string tableFile;
+  FontOptions font;
+  OutputOptions output;
+};
+
+struct RenderCommand {
+  FontOptions font;
+  OutputOptions output;
+  int asciiStart = core::rules::kAsciiStart.start;
+  int asciiEnd = core::rules::kAsciiEnd.start;
+  int fontY = core::rules::kFontY.start;
+  int fontXMax = core::rules::kFontXMax.start;
+  int extraWidth = core::rules::kAddPixelsX.start;
+  std::optional<int> offset;  // fitted automatically when absent
+  int dpi = 96;
+};
+
+struct FontsCommand {};
+
+using Command = std::variant<HelpCommand, ConvertCommand, RenderCommand, FontsCommand>;
+
+// Throws UsageError naming the offending argument.
+Command parseCommandLine(const std::vector<std::string>& arguments);
+
+std::string usageText();
+
+}  // namespace cli

@@ -1,0 +1,334 @@
+#include "render/freetype_rasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "core/cp1251.h"
+#include "render/font_error.h"
+#include "render/font_lookup.h"
+
+namespace render {
+namespace {
+
+const char* errorText(FT_Error error) {
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) \
+  case v:                    \
+    return s;
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERROR_END_LIST \
+  default:                \
+    return "unknown error"; \
+    }
+#include FT_ERRORS_H
+}
+
+struct LibraryDeleter {
+  void operator()(FT_Library library) const noexcept { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+  void operator()(FT_Face face) const noexcept { FT_Done_Face(face); }
+};
+using LibraryHandle = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
+using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+// A rendered character: its advance and its ink pixels relative to the pen and the baseline.
+struct Glyph {
+  int advance = 0;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int rows = 0;
+  std::vector<std::uint8_t> ink;  // rows x width, 1 for ink
+};
+
+struct FaceEntry {
+  FaceHandle face;
+  int pixelsPerEm = -1;  // the size last set on the face
+};
+
+// One face at one size and style: its cell metrics and the glyphs rendered so far.
+struct GlyphSet {
+  bool measured = false;
+  int ascent = 0;
+  int descent = 0;
+  std::array<std::optional<Glyph>, 256> glyphs;
+};
+
+// The shear fontconfig asks for when a family has no italic face.
+constexpr double kSyntheticSlant = 0.2;
+
+using FaceKey = std::pair<std::string, int>;
+using SetKey = std::tuple<std::string, int, int, bool, double>;
+
+std::string firstCharacters(const std::string& utf8, std::size_t count) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && characters++ == count) {
+      return utf8.substr(0, i);
+    }
+  }
+  return utf8;
+}
+
+}  // namespace
+
+struct FreeTypeRasterizer::Impl {
+  LibraryHandle library;
+  int dpi;
+  FontLookup* lookup;
+  std::unique_ptr<FontLookup> ownLookup;
+  std::map<FaceKey, FaceEntry> faces;
+  std::map<SetKey, GlyphSet> sets;
+
+  FaceEntry* face = nullptr;
+  GlyphSet* set = nullptr;
+  std::string fontDescription;  // names the font in messages
+  bool embolden = false;
+  double slant = 0.0;
+  ResolvedFont resolved;
+  std::optional<FontRequest> lastRequest;
+  std::string pinnedFile;
+
+  Impl(int dpiValue, FontLookup* sharedLookup) : dpi(dpiValue), lookup(sharedLookup) {
+    FT_Library raw = nullptr;
+    if (const FT_Error error = FT_Init_FreeType(&raw)) {
+      throw FontError(std::string("Cannot start FreeType: ") + errorText(error));
+    }
+    library.reset(raw);
+  }
+
+  FontLookup& fontLookup() {
+    if (!lookup) {
+      ownLookup = std::make_unique<FontLookup>();
+      lookup = ownLookup.get();
+    }
+    return *lookup;
+  }
+
+  FaceEntry& openFace(const std::string& file, int index) {
+    const FaceKey key{file, index};
+    if (auto found = faces.find(key); found != faces.end()) return found->second;
+    FT_Face raw = nullptr;
+    if (const FT_Error error = FT_New_Face(library.get(), file.c_str(), index, &raw)) {
+      throw FontError("Cannot open font file " + file + ": " + errorText(error));
+    }
+    FaceHandle handle(raw);
+    if (!FT_IS_SCALABLE(raw)) {
+      throw FontError("Cannot use font file " + file + ": it is not a scalable font");
+    }
+    if (FT_Select_Charmap(raw, FT_ENCODING_UNICODE) != 0) {
+      FT_Select_Charmap(raw, FT_ENCODING_MS_SYMBOL);
+    }
+    return faces.emplace(key, FaceEntry{std::move(handle)}).first->second;
+  }
+
+  int pixelsPerEm(int size) const {
+    const long long product = static_cast<long long>(std::max(size, 0)) * dpi;
+    return static_cast<int>((product + 36) / 72);
+  }
+
+  void select(const std::string& file, int index, int size, bool bold, double slantValue) {
+    FaceEntry& entry = openFace(file, index);
+    face = &entry;
+    embolden = bold;
+    slant = slantValue;
+    const int ppem = pixelsPerEm(size);
+    GlyphSet& chosen = sets[SetKey{file, index, ppem, bold, slantValue}];
+    if (set != &chosen) {
+      set = &chosen;
+      if (!chosen.measured) computeMetrics(chosen, ppem);
+    }
+    resolved.pixelsPerEm = ppem;
+    resolved.ascent = chosen.ascent;
+    resolved.descent = chosen.descent;
+    resolved.family = entry.face->family_name ? entry.face->family_name : "";
+    fontDescription = "\"" + resolved.family + "\" (" + file + ")";
+  }
+
+  void setSize(int ppem) {
+    if (face->pixelsPerEm == ppem) return;
+    if (const FT_Error error = FT_Set_Pixel_Sizes(face->face.get(), 0, static_cast<FT_UInt>(ppem))) {
+      throw FontError("Cannot size font " + fontDescription + ": " + errorText(error));
+    }
+    face->pixelsPerEm = ppem;
+  }
+
+  // The cell as Windows sizes it: the OS/2 Windows ascent and descent, scaled and rounded;
+  // the horizontal header's when both are 0.
+  void computeMetrics(GlyphSet& target, int ppem) {
+    target.measured = true;
+    if (ppem <= 0) return;
+    FT_Face f = face->face.get();
+    const FT_Long scale = FT_MulDiv(ppem, 1L << 16, f->units_per_EM ? f->units_per_EM : 2048);
+    const auto pixels = [&](long units) { return static_cast<int>(FT_MulFix(units, scale)); };
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && (os2->usWinAscent || os2->usWinDescent)) {
+      target.ascent = pixels(os2->usWinAscent);
+      target.descent = pixels(std::abs(static_cast<FT_Short>(os2->usWinDescent)));
+    } else {
+      target.ascent = pixels(f->ascender);
+      target.descent = pixels(-static_cast<long>(f->descender));
+    }
+  }
+
+  FT_UInt glyphIndex(std::uint8_t code) const {
+    FT_Face f = face->face.get();
+    const char32_t c = core::toUnicode(code);
+    if (f->charmap && f->charmap->encoding == FT_ENCODING_MS_SYMBOL) {
+      if (const FT_UInt index = FT_Get_Char_Index(f, 0xF000 + c)) return index;
+    }
+    return FT_Get_Char_Index(f, c);
+  }
+
+  Glyph render(std::uint8_t code) {
+    Glyph glyph;
+    const int ppem = resolved.pixelsPerEm;
+    if (ppem <= 0) return glyph;
+    setSize(ppem);
+    FT_Face f = face->face.get();
+    const FT_UInt index = glyphIndex(code);
+    const FT_Int32 flags = FT_LOAD_TARGET_MONO | (slant != 0.0 ? FT_LOAD_NO_BITMAP : 0);
+    FT_Error error = FT_Load_Glyph(f, index, flags);
+    if (error) error = FT_Load_Glyph(f, index, flags | FT_LOAD_NO_HINTING);
+    if (error) {
+      throw FontError("Cannot render character " + std::to_string(code) + " of font " +
+                      fontDescription + ": " + errorText(error));
+    }
+    FT_GlyphSlot slot = f->glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 63) >> 6);
+    if (slant != 0.0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Matrix shear{0x10000, static_cast<FT_Fixed>(slant * 0x10000), 0, 0x10000};
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
+      if (const FT_Error renderError = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) {
+        throw FontError("Cannot render character " + std::to_string(code) + " of font " +
+                        fontDescription + ": " + errorText(renderError));
+      }
+    }
+    if (embolden) {
+      // A one-pixel smear keeps the stems even in 1-bit output; the advance grows by a pixel.
+      FT_GlyphSlot_Own_Bitmap(slot);
+      FT_Bitmap_Embolden(library.get(), &slot->bitmap, 64, 0);
+      glyph.advance += 1;
+    }
+    copyInk(slot, glyph);
+    return glyph;
+  }
+
+  static void copyInk(FT_GlyphSlot slot, Glyph& glyph) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.ink.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
+    const int pitch = bitmap.pitch;
+    for (int r = 0; r < glyph.rows; ++r) {
+      const unsigned char* row =
+          bitmap.buffer + static_cast<std::ptrdiff_t>(pitch >= 0 ? r : glyph.rows - 1 - r) *
+                              std::abs(pitch);
+      std::uint8_t* out = &glyph.ink[static_cast<std::size_t>(r) * glyph.width];
+      for (int c = 0; c < glyph.width; ++c) {
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+          out[c] = (row[c >> 3] >> (7 - (c & 7))) & 1;
+        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+          out[c] = row[c] == 255;  // only full coverage is pure black
+        }
+      }
+    }
+  }
+
+  const Glyph& glyph(std::uint8_t code) {
+    auto& slot = set->glyphs[code];
+    if (!slot) slot = render(code);
+    return *slot;
+  }
+
+  void requireFont() {
+    if (!set) setFontRequest(FontRequest{});
+  }
+
+  void setFontRequest(const FontRequest& request) {
+    if (lastRequest && *lastRequest == request) return;
+    if (!pinnedFile.empty()) return setPinnedFont(request);
+    std::string name = firstCharacters(request.name, 31);
+    if (name.empty() && lastRequest) name = resolved.requested;
+    const FontMatch match = fontLookup().match(name, request.bold, request.italic);
+    select(match.file, match.index, request.size, match.embolden, match.slant);
+    resolved.requested = name;
+    resolved.substituted = match.substituted;
+    lastRequest = request;
+  }
+
+  void setPinnedFont(const FontRequest& request) {
+    const FT_Long style = openFace(pinnedFile, 0).face->style_flags;
+    select(pinnedFile, 0, request.size, request.bold && !(style & FT_STYLE_FLAG_BOLD),
+           request.italic && !(style & FT_STYLE_FLAG_ITALIC) ? kSyntheticSlant : 0.0);
+    resolved.requested = resolved.family;
+    resolved.substituted = false;
+    lastRequest = request;
+  }
+};
+
+FreeTypeRasterizer::FreeTypeRasterizer(int dpi, FontLookup* lookup)
+    : impl_(std::make_unique<Impl>(dpi, lookup)) {}
+
+FreeTypeRasterizer::~FreeTypeRasterizer() = default;
+
+void FreeTypeRasterizer::setFont(const FontRequest& request) { impl_->setFontRequest(request); }
+
+void FreeTypeRasterizer::useFontFile(const std::string& path) {
+  impl_->openFace(path, 0);
+  impl_->pinnedFile = path;
+  impl_->lastRequest.reset();
+  impl_->setFontRequest(FontRequest{});
+}
+
+int FreeTypeRasterizer::textWidth(std::string_view text) {
+  impl_->requireFont();
+  int width = 0;
+  for (const char c : text) width += impl_->glyph(static_cast<std::uint8_t>(c)).advance;
+  return width;
+}
+
+int FreeTypeRasterizer::textHeight(std::string_view) {
+  impl_->requireFont();
+  return impl_->set->ascent + impl_->set->descent;
+}
+
+void FreeTypeRasterizer::textOut(Image& image, int x, int y, std::string_view text, Shade brush) {
+  impl_->requireFont();
+  image.fill(x, y, x + textWidth(text), y + textHeight(text), brush);
+  const int baseline = y + impl_->set->ascent;
+  int pen = x;
+  for (const char c : text) {
+    const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(c));
+    for (int r = 0; r < g.rows; ++r) {
+      const int py = baseline - g.top + r;
+      if (py < 0 || py >= image.height()) continue;
+      const std::uint8_t* ink = &g.ink[static_cast<std::size_t>(r) * g.width];
+      Shade* row = image.row(py);
+      for (int col = 0; col < g.width; ++col) {
+        const int px = pen + g.left + col;
+        if (ink[col] && px >= 0 && px < image.width()) row[px] = kBlack;
+      }
+    }
+    pen += g.advance;
+  }
+}
+
+const ResolvedFont& FreeTypeRasterizer::font() const { return impl_->resolved; }
+
+}  // namespace render

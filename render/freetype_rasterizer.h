@@ -1,0 +1,52 @@
+// The text rasterizer on FreeType: monochrome glyphs, cell geometry from the font's Windows
+// metrics, sizes in points at a given resolution, fonts found through fontconfig.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "render/text_rasterizer.h"
+
+namespace render {
+
+class FontLookup;
+
+// What setFont resolved a request to.
+struct ResolvedFont {
+  std::string family;        // the face's family name
+  std::string requested;     // the family asked for (first 31 characters)
+  bool substituted = false;  // no installed family has the requested name
+  int pixelsPerEm = 0;
+  int ascent = 0;
+  int descent = 0;
+};
+
+class FreeTypeRasterizer final : public TextRasterizer {
+ public:
+  // `lookup` may be shared between rasterizers; it must outlive them. Without one, the
+  // rasterizer creates its own on the first family lookup.
+  explicit FreeTypeRasterizer(int dpi = 96, FontLookup* lookup = nullptr);
+  ~FreeTypeRasterizer() override;
+  FreeTypeRasterizer(const FreeTypeRasterizer&) = delete;
+  FreeTypeRasterizer& operator=(const FreeTypeRasterizer&) = delete;
+
+  void setFont(const FontRequest& request) override;
+  // From now on renders this font file's first face whatever family a request names (size and
+  // style still apply; a missing bold or italic is synthesised). Throws render::FontError naming
+  // the file when it is no font FreeType can read.
+  void useFontFile(const std::string& path);
+
+  int textWidth(std::string_view text) override;
+  int textHeight(std::string_view text) override;
+  void textOut(Image& image, int x, int y, std::string_view text, Shade brush) override;
+  using TextRasterizer::textOut;
+
+  const ResolvedFont& font() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace render

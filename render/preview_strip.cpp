@@ -1,0 +1,63 @@
+#include "render/preview_strip.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/glyph_width.h"
+#include "core/settings.h"
+#include "render/text_rasterizer.h"
+
+namespace render {
+
+int visibleColumns(int fontY, int boxWidth, int boxHeight) {
+  const double ratio =
+      boxHeight < 1 ? static_cast<double>(boxWidth) : static_cast<double>(boxWidth) / boxHeight;
+  const double columns = fontY * ratio;
+  return static_cast<int>(std::clamp(columns, 0.0, static_cast<double>(kMaxVisibleColumns)));
+}
+
+Image composeStrip(const core::Settings& settings, TextRasterizer& rasterizer) {
+  rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
+  const std::string characters = core::rangeText(settings);
+  std::vector<int> widths;
+  widths.reserve(characters.size());
+  int total = 0;
+  for (const char c : characters) {
+    widths.push_back(core::glyphWidth(rasterizer.textWidth(std::string_view(&c, 1)), settings));
+    total += widths.back() + 1;
+  }
+
+  const int fontY = settings.fontY;
+  Image strip(total, fontY);
+  Image slot;
+  int left = 0;
+  for (std::size_t k = 0; k < characters.size(); ++k) {
+    // Each character is drawn as capture draws it: clipped to its own slot.
+    const int width = widths[k];
+    slot.setSize(width, fontY);
+    slot.fill(0, 0, width, fontY, kWhite);
+    rasterizer.textOut(slot, 0, settings.offset, std::string_view(&characters[k], 1));
+    for (int y = 0; y < fontY; ++y) std::copy_n(slot.row(y), width, strip.row(y) + left);
+    strip.rectangle(left + width, 0, left + width + 1, fontY, kGrey, kGrey);
+    left += width + 1;
+  }
+  return strip;
+}
+
+StripView composeStripView(const core::Settings& settings, TextRasterizer& rasterizer,
+                           int boxWidth, int boxHeight, int position) {
+  StripView view;
+  Image strip = composeStrip(settings, rasterizer);
+  const int columns = visibleColumns(settings.fontY, boxWidth, boxHeight);
+  view.stripWidth = strip.width();
+  view.scrollEnabled = strip.width() > columns;
+  view.scrollMaximum = view.scrollEnabled ? strip.width() - columns : 0;
+  view.position = std::clamp(position, 0, view.scrollMaximum);
+
+  strip.copyRegion(view.position, 0, columns, strip.height(), 0, 0);
+  strip.setWidth(columns);  // columns beyond the strip's end come out white
+  view.visible = std::move(strip);
+  return view;
+}
+
+}  // namespace render

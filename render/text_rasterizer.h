@@ -1,0 +1,39 @@
+// What the engine asks of the platform's text drawing. Character text is Windows-1251 bytes;
+// every byte, 0 included, is one character.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "render/image.h"
+
+namespace render {
+
+struct FontRequest {
+  std::string name;  // family name, UTF-8; the first 31 characters count; empty keeps the face
+  int size = 12;     // points
+  bool bold = false;
+  bool italic = false;
+
+  friend bool operator==(const FontRequest&, const FontRequest&) = default;
+};
+
+class TextRasterizer {
+ public:
+  virtual ~TextRasterizer() = default;
+
+  virtual void setFont(const FontRequest& request) = 0;
+  // Sum of the characters' advances, in whole pixels.
+  virtual int textWidth(std::string_view text) = 0;
+  // The font's cell height (ascent + descent), the same for any text.
+  virtual int textHeight(std::string_view text) = 0;
+  // Fills the text's cell (text width x text height from (x, y)) with `brush`, then draws the
+  // text in black with the cell's top-left at (x, y): the baseline lies at y + ascent.
+  // Glyph pixels outside the cell are drawn too; everything is clipped to the image.
+  virtual void textOut(Image& image, int x, int y, std::string_view text, Shade brush) = 0;
+  void textOut(Image& image, int x, int y, std::string_view text) {
+    textOut(image, x, y, text, kWhite);
+  }
+};
+
+}  // namespace render

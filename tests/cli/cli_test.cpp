@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/actions.h"
+#include "cli/options.h"
+#include "core/cp1251.h"
+
+namespace cli {
+using core::operator""_cp1251;
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+std::string data(const std::string& name) {
+  return std::string(RASTERFONT_TEST_DATA) + "/" + name;
+}
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result runCli(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = run(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("rasterfont_cli_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST(CliOptions, UsageErrorsNameTheProblem) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"paint"}, "unknown command 'paint'"},
+      {{"convert"}, "convert takes one table file"},
+      {{"convert", "a.txt", "b.txt"}, "convert takes one table file"},
+      {{"convert", "a.txt", "--bogus"}, "unknown option '--bogus'"},
+      {{"convert", "a.txt", "--format"}, "missing value after '--format'"},
+      {{"convert", "a.txt", "--format", "bin"}, "--format: 'bin' is not one of cpp, asm, txt"},
+      {{"convert", "a.txt", "--backup"}, "--backup needs an output file (-o FILE)"},
+      {{"convert", "a.txt", "--bold=yes"}, "option '--bold' takes no value"},
+      {{"render", "--height", "abc"}, "--height: 'abc' is not a number"},
+      {{"render", "--size", "-1"}, "--size: -1 is outside 0..255"},
+      {{"render", "--range", "300-10"}, "--range: 300 is outside 0..255"},
+      {{"render", "--range", "40-32"}, "--range: '40-32' is empty"},
+      {{"render", "--range", "32"}, "--range: '32' is not FIRST-LAST"},
+      {{"render", "--max-width", "7"}, "--max-width: 7 is outside 8..256"},
+      {{"render", "--offset", "x"}, "--offset: 'x' is not a number"},
+      {{"render", "--font", "A", "--font-file", "a.ttf"},
+       "--font and --font-file exclude each other"},
+      {{"render", "extra"}, "unexpected argument 'extra'"},
+      {{"fonts", "x"}, "fonts takes no arguments"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      parseCommandLine(c.arguments);
+      ADD_FAILURE() << "no usage error";
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+    const Result result = runCli(c.arguments);
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_NE(result.err.find(c.message), std::string::npos);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST(CliOptions, ValuesReachTheCommand) {
+  const auto render = std::get<RenderCommand>(parseCommandLine(
+      {"render", "--font", "DejaVu Sans", "--size=10", "--bold", "--range", "0x41-0x5A",
+       "--height", "16", "--max-width", "16", "--extra-width", "-1", "--offset", "-2", "--dpi",
+       "72", "--format", "asm", "-o", "font.asm", "--backup"}));
+  EXPECT_EQ(render.font.name, "DejaVu Sans");
+  EXPECT_EQ(render.font.size, 10);
+  EXPECT_TRUE(render.font.bold);
+  EXPECT_FALSE(render.font.italic);
+  EXPECT_EQ(render.asciiStart, 65);
+  EXPECT_EQ(render.asciiEnd, 90);
+  EXPECT_EQ(render.fontY, 16);
+  EXPECT_EQ(render.fontXMax, 16);
+  EXPECT_EQ(render.extraWidth, -1);
+  EXPECT_EQ(render.offset, -2);
+  EXPECT_EQ(render.dpi, 72);
+  EXPECT_EQ(render.output.format, core::OutputMode::Asm);
+  EXPECT_EQ(render.output.path, "font.asm");
+  EXPECT_TRUE(render.output.backup);
+
+  const auto defaults = std::get<RenderCommand>(parseCommandLine({"render", "--offset", "auto"}));
+  EXPECT_EQ(defaults.font.name, "Arial");
+  EXPECT_EQ(defaults.asciiStart, 32);
+  EXPECT_EQ(defaults.asciiEnd, 255);
+  EXPECT_FALSE(defaults.offset.has_value());
+  EXPECT_EQ(defaults.output.path, "-");
+
+  EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"render", "--help"})));
+  const Result help = runCli({"--help"});
+  EXPECT_EQ(help.status, kExitSuccess);
+  EXPECT_NE(help.out.find("--max-width N          widest glyph in pixels, FONT_X_MAX, 8..256 (default 8)"),
+            std::string::npos);
+}
+
+TEST_F(Cli, ConvertReproducesTheExampleTexts) {
+  struct Case {
+    const char* format;
+    const char* golden;
+  };
+  for (const Case c : {Case{"cpp", "example/expected.cpp"}, Case{"asm", "example/expected.asm"},
+                       Case{"txt", "example/table.txt"}}) {
+    SCOPED_TRACE(c.format);
+    const Result toStdout = runCli({"convert", data("example/table.txt"), "--format", c.format});
+    EXPECT_EQ(toStdout.status, kExitSuccess) << toStdout.err;
+    EXPECT_EQ(toStdout.out, readFile(data(c.golden)));
+
+    const Result toFile = runCli({"convert", data("example/table.txt"), "--format", c.format, "-o",
+                                  path("out"), "--backup"});
+    EXPECT_EQ(toFile.status, kExitSuccess);
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(readFile(path("out")), readFile(data(c.golden)));
+    EXPECT_EQ(readFile(path("out.bak")), readFile(data("example/table.txt")));
+  }
+  const Result bold = runCli({"convert", data("example/table.txt"), "--font", "Курсив", "--size",
+                              "9", "--bold", "--italic"});
+  EXPECT_TRUE(bold.out.starts_with(std::string(
+      u8"/*имя шрифта:Курсив, размер:9 ,Жирность:True ,Наклон:True */\r\n"_cp1251)));
+}
+
+TEST_F(Cli, ConvertFailuresExitOneWithTheMessageAndWriteNothing) {
+  std::ofstream(path("bad.txt"), std::ios::binary) << "65\r\n3\r\n2\r\n1\r\n\r\n5\r\n12a\r\n\r\n6\r\n";
+  std::ofstream(path("short.txt"), std::ios::binary) << "65\r\n2\r\n";
+  struct Case {
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {path("bad.txt"), "'12a' is not a valid integer value\n"},
+      {path("missing.txt"), "Cannot open file " + path("missing.txt") + "\n"},
+      {path("short.txt"), path("short.txt") + " is not a table file: it has fewer than 9 lines\n"},
+      {dir_.string(), "Cannot open file " + dir_.string() + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const Result result = runCli({"convert", c.input, "-o", path("out.cpp"), "--backup"});
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_FALSE(fs::exists(path("out.cpp")));
+    EXPECT_FALSE(fs::exists(path("out.cpp.bak")));
+  }
+  const Result unwritable = runCli({"convert", data("example/table.txt"), "-o", path("no/x.cpp")});
+  EXPECT_EQ(unwritable.status, kExitFailure);
+  EXPECT_EQ(unwritable.err, "Cannot create file " + path("no/x.cpp") + "\n");
+}
+
+TEST_F(Cli, RenderAtStartValuesRoundTripsThroughConvert) {
+  const Result rendered = runCli({"render", "--format", "txt", "-o", path("font.txt")});
+  ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
+  EXPECT_EQ(rendered.err, "font \"Arial\" not installed; using \"Liberation Sans\"\n");
+  const std::string table = readFile(path("font.txt"));
+  EXPECT_TRUE(table.starts_with("32\r\n225\r\n12\r\n1\r\n\r\n"));
+  const Result converted = runCli({"convert", path("font.txt"), "--format", "txt"});
+  EXPECT_EQ(converted.out, table);
+
+  const Result cpp = runCli({"render"});
+  const Result cppConverted = runCli({"convert", path("font.txt")});
+  EXPECT_EQ(cpp.out, cppConverted.out);
+}
+
+TEST_F(Cli, RenderFromAFontFileNamesItsFamily) {
+  const Result result = runCli({"render", "--font-file",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--range",
+                                "65-66", "--height", "16", "--offset", "0"});
+  ASSERT_EQ(result.status, kExitSuccess) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out.starts_with(std::string(u8"/*имя шрифта:DejaVu Sans, размер:12 "_cp1251)));
+  EXPECT_NE(result.out.find("[NAM_SIMB]={ 8,8};"), std::string::npos);  // 11 and 10, capped at 8
+
+  std::ofstream(path("fake.ttf")) << "not a font";
+  const Result bad = runCli({"render", "--font-file", path("fake.ttf")});
+  EXPECT_EQ(bad.status, kExitFailure);
+  EXPECT_EQ(bad.err, "Cannot open font file " + path("fake.ttf") + ": unknown file format\n");
+}
+
+TEST(CliFonts, ListsTheInstalledFamilies) {
+  const Result result = runCli({"fonts"});
+  EXPECT_EQ(result.status, kExitSuccess);
+  for (const char* family : {"\nDejaVu Sans\n", "\nDejaVu Serif\n", "\nLiberation Sans\n",
+                             "\nLiberation Mono\n"}) {
+    EXPECT_NE(("\n" + result.out).find(family), std::string::npos) << family;
+  }
+}
+
+}  // namespace
+}  // namespace cli

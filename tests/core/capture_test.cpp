@@ -1,0 +1,139 @@
+#include "core/capture.h"
+
+#include <gtest/gtest.h>
+
+#include "core/glyph_table.h"
+#include "core/offset_fit.h"
+#include "core/settings.h"
+#include "fake_rasterizer.h"
+
+namespace core {
+namespace {
+
+using testing_support::FakeRasterizer;
+
+struct CaptureFixture : ::testing::Test {
+  Settings settings;
+  GlyphTable table;
+  FakeRasterizer fake{4};
+
+  void shape(int first, int last, int fontY) {
+    settings.asciiStart.set(first);
+    settings.asciiEnd.set(last);
+    settings.fontY.set(fontY);
+    settings.offset.set(0);
+    reshape(table, settings);
+  }
+  std::vector<int> masks(int row) const {
+    std::vector<int> values;
+    for (int i = 0; i < settings.fontY; ++i) values.push_back(table.mask(row, i).value());
+    return values;
+  }
+};
+
+TEST_F(CaptureFixture, PicturesBecomeWidthsAndMasks) {
+  fake.add('A', {4, {".##.",
+                     "#..#",
+                     "####",
+                     "#..#"}});
+  fake.add('B', {3, {"##.",
+                     "###",
+                     "#.#",
+                     "##."}});
+  shape('A', 'B', 4);
+  captureGlyphs(settings, table, fake);
+  EXPECT_EQ(table.width(1), 4);
+  EXPECT_EQ(masks(1), (std::vector<int>{6, 9, 15, 9}));
+  EXPECT_EQ(table.width(2), 3);
+  EXPECT_EQ(masks(2), (std::vector<int>{3, 7, 5, 3}));
+  ASSERT_FALSE(fake.requests.empty());
+  EXPECT_EQ(fake.requests.back(), (render::FontRequest{"Arial", 12, false, false}));
+}
+
+TEST_F(CaptureFixture, OffsetShiftsRowsAndCutsWhatLeavesTheGlyph) {
+  fake.add('A', {4, {"#...",
+                     ".#..",
+                     "..#.",
+                     "...#"}});
+  shape('A', 'A', 3);
+  settings.offset.set(-1);
+  captureGlyphs(settings, table, fake);
+  EXPECT_EQ(masks(1), (std::vector<int>{2, 4, 8}));
+  settings.offset.set(1);
+  captureGlyphs(settings, table, fake);
+  EXPECT_EQ(masks(1), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(CaptureFixture, WidthRules) {
+  struct Case {
+    const char* why;
+    int advance;
+    int extra;
+    int fontXMax;
+    int width;
+  };
+  const Case cases[] = {
+      {"plain", 5, 0, 8, 5},
+      {"extra width", 5, 2, 8, 7},
+      {"cap applies to the sum", 10, -2, 8, 8},
+      {"negative extra", 5, -2, 8, 3},
+      {"nothing left", 3, -3, 8, 0},
+      {"below zero", 3, -10, 8, 0},
+      {"masks hold 32 columns", 40, 0, 64, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fake.add('W', {c.advance, {std::string(static_cast<std::size_t>(c.advance), '#')}});
+    shape('W', 'W', 1);
+    settings.addPixelsX.set(c.extra);
+    settings.fontXMax.set(c.fontXMax);
+    captureGlyphs(settings, table, fake);
+    EXPECT_EQ(table.width(1), c.width);
+    const int inked = std::min(c.width, c.advance);
+    const std::int64_t expected = inked == 32 ? -1 : (std::int64_t{1} << inked) - 1;
+    EXPECT_EQ(table.mask(1, 0).value(), expected);
+  }
+}
+
+TEST_F(CaptureFixture, WideDrawingIsCutAtTheWidthAndCodeZeroIsACharacter) {
+  fake.add(0, {2, {"####"}});
+  fake.add(1, {1, {"#"}});
+  shape(0, 1, 1);
+  captureGlyphs(settings, table, fake);
+  EXPECT_EQ(table.width(1), 2);
+  EXPECT_EQ(table.mask(1, 0).value(), 3);
+  EXPECT_EQ(table.mask(2, 0).value(), 1);
+}
+
+TEST(TrimmedTop, DropsTheEndWithLessInkTopOnTies) {
+  struct Case {
+    const char* why;
+    std::vector<int> rows;
+    int fontY;
+    int top;
+  };
+  const Case cases[] = {
+      {"the design's example", {2, 9, 0, 0, 0, 3}, 2, -1},
+      {"fits already", {1, 2, 3}, 3, 0},
+      {"taller glyph height", {1, 2}, 12, 0},
+      {"tie drops the top", {4, 1, 4}, 2, -1},
+      {"empty leading rows go first", {0, 0, 5, 7, 6, 1, 1}, 3, -2},
+      {"height zero drops everything", {3, 3}, 0, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(trimmedTop(c.rows, c.fontY), c.top);
+  }
+}
+
+TEST_F(CaptureFixture, FitOffsetTalliesTheWholeRangeAsOneLine) {
+  fake = FakeRasterizer(6);
+  fake.add('a', {2, {"..", "##", "..", "..", "..", "#."}});
+  fake.add('b', {2, {"#.", "##", "..", "..", "..", "##"}});
+  shape('a', 'b', 2);
+  // Row counts 1, 4, 0, 0, 0, 3: as the design's example, the top row and three bottom rows go.
+  EXPECT_EQ(fitOffset(settings, fake), -1);
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,69 @@
+// A text rasterizer whose glyphs are pictures: rows of '#' (ink) and '.' from the cell's top.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "render/text_rasterizer.h"
+
+namespace testing_support {
+
+class FakeRasterizer : public render::TextRasterizer {
+ public:
+  struct Glyph {
+    int advance;
+    std::vector<std::string> rows;  // may be wider than the advance or taller than the cell
+  };
+
+  explicit FakeRasterizer(int cellHeight) : cellHeight_(cellHeight) {}
+
+  void add(unsigned char code, Glyph glyph) { glyphs_[code] = std::move(glyph); }
+
+  void setFont(const render::FontRequest& request) override { requests.push_back(request); }
+  int textWidth(std::string_view text) override {
+    int width = 0;
+    for (const char c : text) width += glyph(c).advance;
+    return width;
+  }
+  int textHeight(std::string_view) override { return cellHeight_; }
+  void textOut(render::Image& image, int x, int y, std::string_view text,
+               render::Shade brush) override {
+    image.fill(x, y, x + textWidth(text), y + cellHeight_, brush);
+    for (const char c : text) {
+      const Glyph& g = glyph(c);
+      for (int r = 0; r < static_cast<int>(g.rows.size()); ++r) {
+        for (int col = 0; col < static_cast<int>(g.rows[r].size()); ++col) {
+          if (g.rows[r][col] == '#') image.setPixel(x + col, y + r, render::kBlack);
+        }
+      }
+      x += g.advance;
+    }
+  }
+  using render::TextRasterizer::textOut;
+
+  std::vector<render::FontRequest> requests;
+
+ private:
+  const Glyph& glyph(char c) const {
+    static const Glyph kBlank{0, {}};
+    const auto found = glyphs_.find(static_cast<unsigned char>(c));
+    return found == glyphs_.end() ? kBlank : found->second;
+  }
+
+  int cellHeight_;
+  std::map<unsigned char, Glyph> glyphs_;
+};
+
+// The image's rows as '#' for pure black and '.' for anything else.
+inline std::vector<std::string> picture(const render::Image& image) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    std::string row;
+    for (int x = 0; x < image.width(); ++x) row += image.isInk(x, y) ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace testing_support
