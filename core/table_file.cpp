@@ -72,7 +72,7 @@ LoadOutcome loadTableFile(std::string_view text, Settings& settings, GlyphTable&
   settings.asciiEnd.set(std::int64_t{content.firstCode} + content.rowCount - 2);
   settings.fontY.set(content.fontY);
   settings.fontXMax.set(std::int64_t{content.bytesPerLine} * 8);
-  reshape(table, settings);
+  reshape(table, settings, /*selectFirstRow=*/false);  // the caller's refresh selects
 
   const int glyphs = static_cast<int>(content.widths.size());
   for (int r = 1; r <= glyphs; ++r) {

@@ -44,20 +44,25 @@ Image composeStrip(const core::Settings& settings, TextRasterizer& rasterizer) {
   return strip;
 }
 
-StripView composeStripView(const core::Settings& settings, TextRasterizer& rasterizer,
-                           int boxWidth, int boxHeight, int position) {
+StripView visibleStrip(const Image& strip, int boxWidth, int boxHeight, int position) {
   StripView view;
-  Image strip = composeStrip(settings, rasterizer);
-  const int columns = visibleColumns(settings.fontY, boxWidth, boxHeight);
+  const int columns = visibleColumns(strip.height(), boxWidth, boxHeight);
   view.stripWidth = strip.width();
   view.scrollEnabled = strip.width() > columns;
   view.scrollMaximum = view.scrollEnabled ? strip.width() - columns : 0;
   view.position = std::clamp(position, 0, view.scrollMaximum);
 
-  strip.copyRegion(view.position, 0, columns, strip.height(), 0, 0);
-  strip.setWidth(columns);  // columns beyond the strip's end come out white
-  view.visible = std::move(strip);
+  view.visible.setSize(columns, strip.height());  // columns beyond the strip's end stay white
+  const int shown = std::min(columns, strip.width() - view.position);
+  for (int y = 0; y < strip.height(); ++y) {
+    std::copy_n(strip.row(y) + view.position, shown, view.visible.row(y));
+  }
   return view;
+}
+
+StripView composeStripView(const core::Settings& settings, TextRasterizer& rasterizer,
+                           int boxWidth, int boxHeight, int position) {
+  return visibleStrip(composeStrip(settings, rasterizer), boxWidth, boxHeight, position);
 }
 
 }  // namespace render

@@ -28,6 +28,9 @@ struct StripView {
   int position = 0;       // the requested position, kept within 0 ... scrollMaximum
 };
 
+// The part of a composed strip that a box of this size shows from column `position` on.
+StripView visibleStrip(const Image& strip, int boxWidth, int boxHeight, int position);
+
 StripView composeStripView(const core::Settings& settings, TextRasterizer& rasterizer,
                            int boxWidth, int boxHeight, int position);
 

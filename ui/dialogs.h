@@ -1,0 +1,33 @@
+// The questions the window asks the user, behind an interface so tests can answer them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // Each returns the chosen file name, or an empty text when the user cancels. `selectedFilter`
+  // comes in as the filter chosen last time and goes out as the one chosen now.
+  virtual QString openFileName(QWidget* parent, const QString& lastName, const QString& filters,
+                               QString& selectedFilter) = 0;
+  virtual QString saveFileName(QWidget* parent, const QString& lastName, const QString& filters,
+                               QString& selectedFilter) = 0;
+  // A critical message with an OK button.
+  virtual void showError(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+class QtDialogs final : public Dialogs {
+ public:
+  QString openFileName(QWidget* parent, const QString& lastName, const QString& filters,
+                       QString& selectedFilter) override;
+  QString saveFileName(QWidget* parent, const QString& lastName, const QString& filters,
+                       QString& selectedFilter) override;
+  void showError(QWidget* parent, const QString& title, const QString& text) override;
+};
+
+}  // namespace ui

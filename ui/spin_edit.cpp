@@ -1,0 +1,34 @@
+#include "ui/spin_edit.h"
+
+#include <cstdlib>
+
+namespace ui {
+
+SpinEdit::SpinEdit(const core::SpinRule& rule, QWidget* parent)
+    : QSpinBox(parent), direction_(rule.step < 0 ? -1 : 1) {
+  setRange(rule.minimum, rule.maximum);
+  setSingleStep(std::abs(rule.step));
+  setValue(rule.start);
+  setKeyboardTracking(false);
+  setAccelerated(false);
+}
+
+void SpinEdit::stepBy(int steps) { QSpinBox::stepBy(steps * direction_); }
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+  const StepEnabled enabled = QSpinBox::stepEnabled();
+  if (direction_ > 0) return enabled;
+  StepEnabled flipped = StepNone;
+  if (enabled & StepUpEnabled) flipped |= StepDownEnabled;
+  if (enabled & StepDownEnabled) flipped |= StepUpEnabled;
+  return flipped;
+}
+
+int SpinRepeatStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                               QStyleHintReturn* returnData) const {
+  if (hint == SH_SpinBox_ClickAutoRepeatThreshold) return 400;
+  if (hint == SH_SpinBox_ClickAutoRepeatRate) return 100;
+  return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+}  // namespace ui
