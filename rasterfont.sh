@@ -40,13 +40,21 @@ install_missing
 case "$command" in
   run)
     build
-    cli=build/default/cli/rasterfont-cli
-    "$cli" --help
-    out=build/demo
-    mkdir -p "$out"
-    "$cli" render --format cpp -o "$out/font.cpp" --backup
-    echo "Rendered the start values (Arial 12 pt, codes 32-255, 12 rows) to $out/font.cpp" \
-      "and its table file $out/font.cpp.bak"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      cli=build/default/cli/rasterfont-cli
+      cat <<TXT
+No display here, so the window cannot open. Either start it on a virtual display:
+  xvfb-run -a build/default/app/rasterfont
+or use the headless tool, for example:
+  $cli render --font "DejaVu Sans" --format cpp -o font.cpp
+Doing that now with the start values:
+TXT
+      mkdir -p build/demo
+      "$cli" render --format cpp -o build/demo/font.cpp --backup
+      echo "Wrote build/demo/font.cpp and its table file build/demo/font.cpp.bak"
+      exit 0
+    fi
+    exec build/default/app/rasterfont
     ;;
   test)
     build

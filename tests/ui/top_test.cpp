@@ -1,0 +1,464 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <fstream>
+
+#include "core/cp1251.h"
+#include "ui/dialogs.h"
+#include "ui/pixel_editor.h"
+#include "ui/preview_box.h"
+#include "ui/spin_edit.h"
+#include "ui/top.h"
+
+namespace {
+
+// Answers the file dialogs from a script and records every message box.
+class ScriptedDialogs : public ui::Dialogs {
+ public:
+  QStringList fileAnswers;
+  QStringList errors;
+  QStringList lastNamesOffered;
+
+  QString openFileName(QWidget*, const QString& lastName, const QString&, QString&) override {
+    return answer(lastName);
+  }
+  QString saveFileName(QWidget*, const QString& lastName, const QString&, QString&) override {
+    return answer(lastName);
+  }
+  void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
+
+ private:
+  QString answer(const QString& lastName) {
+    lastNamesOffered << lastName;
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+  }
+};
+
+std::string readBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const QString& path, const std::string& bytes) {
+  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+struct Glyph {
+  int width;
+  std::vector<int> masks;
+};
+
+// A table file with four bytes per pixel row (FONT_X_MAX 32), low byte first.
+std::string tableFile(int first, int fontY, const std::vector<Glyph>& glyphs) {
+  std::string text = std::to_string(first) + "\r\n" + std::to_string(glyphs.size() + 1) + "\r\n" +
+                     std::to_string(fontY) + "\r\n4\r\n\r\n";
+  for (const Glyph& glyph : glyphs) text += std::to_string(glyph.width) + "\r\n";
+  text += "\r\n";
+  for (const Glyph& glyph : glyphs) {
+    for (const int mask : glyph.masks) {
+      for (int j = 0; j < 4; ++j) text += std::to_string(mask >> (8 * j) & 0xFF) + "\r\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+class TopTest : public QObject {
+  Q_OBJECT
+
+ private:
+  ScriptedDialogs* dialogs_ = nullptr;
+  std::unique_ptr<ui::TForm1> form_;
+
+  ui::TForm1& form() { return *form_; }
+  QString cell(int column, int tableRow) const {
+    return form_->FontTable->model()->index(tableRow - 1, column).data().toString();
+  }
+  void clickRow(int tableRow) {
+    QTableView* table = form_->FontTable;
+    const QModelIndex index = table->model()->index(tableRow - 1, 0);
+    table->scrollTo(index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+  }
+  void releaseOnEditor(QPoint at) {
+    QTest::mousePress(form_->EditMemo, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(form_->EditMemo, Qt::LeftButton, {}, at);
+  }
+  void commit(ui::SpinEdit* spin, int value) { spin->setValue(value); }
+  void capture() { form_->BitMapOnTable->click(); }
+
+ private slots:
+  void init() {
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    dialogs_ = dialogs.get();
+    form_ = std::make_unique<ui::TForm1>(std::move(dialogs));
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() {
+    QCOMPARE(dialogs_->errors, QStringList());
+    form_.reset();
+  }
+
+  void startState() {
+    QCOMPARE(form().objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form().windowTitle(),
+             QStringLiteral("Конвертер векторных и редактор растровых шрифтов для "
+                            "микроконтроллерных приложений"));
+    QCOMPARE(form().size(), QSize(1084, 750));
+    const std::pair<const char*, QString> buttons[] = {
+        {"LoadFrom", QStringLiteral("ЗАГРУЗИТЬ")},
+        {"SaveAs", QStringLiteral("СОХРАНИТЬ")},
+        {"PreviewButton", QStringLiteral("ПРОСМОТР")},
+        {"CopyInBuffer", QStringLiteral("КОПИРОВАТЬ В БУФФЕР")},
+        {"Cpp", QStringLiteral("FOR C++")},
+        {"Asm", QStringLiteral("ASM")},
+        {"BIN", QStringLiteral("TXT")},
+        {"OptimizatorTable", QStringLiteral("ОПТИМИЗИРОВАТЬ ТАБЛИЦУ")},
+        {"ShiftRight", QStringLiteral("<<")},
+        {"ShiftUp", QStringLiteral("^")},
+        {"ShiftLeft", QStringLiteral(">>")},
+        {"ShiftDown", QStringLiteral("v")},
+        {"FontSelectButton", QStringLiteral("...")},
+        {"Bold", QStringLiteral("B")},
+        {"Italic", QStringLiteral("I")},
+        {"AutoOffset", QStringLiteral("АВТОМАТИЧЕСКИ")},
+        {"FindOffset", QStringLiteral("ПОДОБРАТЬ ВЫСОТУ")},
+        {"BitMapOnTable", QStringLiteral("ЗАГРУЗИТЬ В ТАБЛИЦУ")},
+    };
+    for (const auto& [name, caption] : buttons) {
+      auto* button = form().findChild<QAbstractButton*>(QLatin1String(name));
+      QVERIFY2(button, name);
+      QCOMPARE(button->text(), caption);
+    }
+    const std::pair<const char*, int> spins[] = {
+        {"FontIndexStart", 32}, {"FontIndexEnd", 255}, {"YMax", 12}, {"XMax", 8},
+        {"FontSize", 12},       {"AddPixelsX", 0},     {"XSize", 7},
+    };
+    for (const auto& [name, value] : spins) {
+      auto* spin = form().findChild<ui::SpinEdit*>(QLatin1String(name));
+      QVERIFY2(spin, name);
+      QCOMPARE(spin->value(), value);
+    }
+    QCOMPARE(form().XMax->singleStep(), 8);
+    QCOMPARE(form().XMax->minimum(), 8);
+    QCOMPARE(form().XMax->maximum(), 256);
+    QCOMPARE(form().Offset->minimum(), -128);
+    QCOMPARE(form().Offset->value(), form().settings().offset.value());
+    for (const char* name : {"FontSelect", "FontTable", "EditMemo", "TextPreView", "FontName",
+                             "Splitter4", "PreView", "XPos", "StatusBar1"}) {
+      QVERIFY2(form().findChild<QWidget*>(QLatin1String(name)), name);
+    }
+    QVERIFY(form().Cpp->isChecked());
+    QVERIFY(form().AutoOffset->isChecked());
+    QVERIFY(!form().Bold->isChecked() && !form().Italic->isChecked());
+    QCOMPARE(form().FontName->text(), QStringLiteral("Arial"));
+    QVERIFY(!form().XSize->isEnabled());
+    QVERIFY(!form().Offset->isEnabled());
+    QVERIFY(!form().TextPreView->isVisible());
+    QVERIFY(!form().FontSelect->isVisible());
+    QVERIFY(!form().EditMemo->glyphShown());
+    QCOMPARE(form().font().pixelSize(), 16);
+    QVERIFY(form().font().bold());
+    QCOMPARE(form().Bold->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(form().Bold->font().pixelSize(), 21);
+    QVERIFY(form().Italic->font().italic());
+    QCOMPARE(form().XPos->singleStep(), 40);
+    QCOMPARE(form().XPos->pageStep(), 30);
+
+    QAbstractItemModel* model = form().FontTable->model();
+    QCOMPARE(model->rowCount(), 224);
+    QCOMPARE(model->columnCount(), 15);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DEC"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ВИД"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("XSize"));
+    QCOMPARE(model->headerData(14, Qt::Horizontal).toString(), QStringLiteral("Num11"));
+    QCOMPARE(cell(0, 1), QStringLiteral("32"));
+    QCOMPARE(cell(1, 224), QStringLiteral("я"));
+    QCOMPARE(cell(2, 1), QStringLiteral("0"));  // the first refresh normalised the table
+    QCOMPARE(form().FontTable->horizontalHeader()->sectionSize(0), 44);
+    QCOMPARE(form().FontTable->horizontalHeader()->sectionSize(3), 64);
+    QCOMPARE(form().FontTable->verticalHeader()->defaultSectionSize(), 24);
+    QCOMPARE(form().table().currentRow(), 1);
+    QCOMPARE(form().PreView->image().size(),
+             QSize(12 * form().PreView->width() / form().PreView->height(), 12));
+  }
+
+  void settingsChangeReshapesAndRelabels() {
+    commit(form().YMax, 13);
+    QCOMPARE(form().FontTable->model()->columnCount(), 16);
+    QCOMPARE(form().FontTable->model()->headerData(15, Qt::Horizontal).toString(),
+             QStringLiteral("Num12"));
+    QCOMPARE(cell(15, 1), QStringLiteral("0"));
+    commit(form().FontIndexStart, 65);
+    commit(form().FontIndexEnd, 67);
+    QCOMPARE(form().FontTable->model()->rowCount(), 3);
+    QCOMPARE(cell(0, 1), QStringLiteral("65"));
+    QCOMPARE(cell(1, 3), QStringLiteral("C"));
+    commit(form().XMax, 16);
+    QCOMPARE(form().settings().fontXMax.value(), 16);
+    QCOMPARE(form().XSize->maximum(), 16);
+
+    // Typing does not apply a half-typed number; committing does.
+    form().XMax->setFocus();
+    form().XMax->selectAll();
+    QTest::keyClicks(form().XMax, QStringLiteral("24"));
+    QCOMPARE(form().settings().fontXMax.value(), 16);
+    QTest::keyClick(form().XMax, Qt::Key_Return);
+    QCOMPARE(form().settings().fontXMax.value(), 24);
+    QTest::keyClick(form().XMax, Qt::Key_Up);
+    QCOMPARE(form().settings().fontXMax.value(), 32);
+  }
+
+  void offsetStepsDownwardAndAutoOffsetGovernsIt() {
+    form().AutoOffset->click();
+    QVERIFY(form().Offset->isEnabled());
+    commit(form().Offset, 0);
+    form().Offset->stepUp();
+    QCOMPARE(form().settings().offset.value(), -1);
+    form().Offset->stepDown();
+    form().Offset->stepDown();
+    QCOMPARE(form().settings().offset.value(), 1);
+    commit(form().FontSize, 20);  // automatic offset is off: the user's value stays
+    QCOMPARE(form().settings().offset.value(), 1);
+    form().AutoOffset->click();
+    QVERIFY(!form().Offset->isEnabled());
+    form().FindOffset->click();
+    QVERIFY(form().settings().offset.value() < 1);
+  }
+
+  void captureThenClickTogglesTheRightBit() {
+    form().EditMemo->setFixedSize(185, 398);
+    capture();
+    QVERIFY(form().EditMemo->glyphShown());
+    QVERIFY(form().XSize->isEnabled());
+    QCOMPARE(cell(2, 1).toInt(), form().XSize->value());  // the space, current after the capture
+    clickRow(3);
+    QCOMPARE(form().table().currentRow(), 3);
+    commit(form().XSize, 7);
+    QCOMPARE(cell(2, 3), QStringLiteral("7"));
+    QCOMPARE(form().EditMemo->cellSize(), 26);
+    const int before = cell(3 + 3, 3).toInt();
+    releaseOnEditor({60, 100});
+    QCOMPARE(cell(3 + 3, 3).toInt(), before ^ 4);
+    QCOMPARE(form().StatusBar1->currentMessage(), QStringLiteral("Изменение в ячейке (2:3)"));
+    QCOMPARE(form().EditMemo->grab().toImage().pixelColor(60, 100),
+             (before & 4) ? QColor(Qt::white) : QColor(Qt::black));
+  }
+
+  void releasesOutsideTheGlyphChangeNothing() {
+    form().EditMemo->setFixedSize(185, 398);
+    capture();
+    clickRow(3);
+    commit(form().XSize, 7);
+    const auto masks = [this] {
+      QStringList all;
+      for (int c = 2; c < 15; ++c) all << cell(c, 3);
+      return all;
+    };
+    const QStringList before = masks();
+    for (const QPoint at : {QPoint(183, 100), QPoint(60, 320), QPoint(-10, 100), QPoint(60, -5)}) {
+      releaseOnEditor(at);
+    }
+    QCOMPARE(masks(), before);
+    QCOMPARE(form().StatusBar1->currentMessage(), QString());
+
+    commit(form().YMax, 0);  // no rows: an empty pane, clicks change nothing, nothing divides by 0
+    clickRow(3);
+    releaseOnEditor({10, 10});
+    QCOMPARE(form().EditMemo->cellSize(), 0);
+    form().EditMemo->grab();
+  }
+
+  void resizingKeepsTheSelectionAndSettingsSelectRowOne() {
+    capture();
+    clickRow(5);
+    form().resize(900, 700);
+    QTest::qWait(20);
+    QCOMPARE(form().table().currentRow(), 5);
+    QCOMPARE(form().PreView->image().height(), 12);
+
+    // Raising FONT_Y with another row selected: row 1 again, no failure, new cells "0".
+    commit(form().YMax, 13);
+    QCOMPARE(form().table().currentRow(), 1);
+    QCOMPARE(cell(15, 5), QStringLiteral("0"));
+  }
+
+  void shifts_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<int>("widthChange");
+    QTest::newRow("up") << "ShiftUp" << QList<int>{1, 2, 4} << QList<int>{2, 4, 4} << 0;
+    QTest::newRow("down") << "ShiftDown" << QList<int>{1, 2, 4} << QList<int>{1, 1, 2} << 0;
+    QTest::newRow("<< keeps the sign") << "ShiftRight" << QList<int>{-2, 2, 4}
+                                       << QList<int>{-1, 1, 2} << 0;
+    QTest::newRow(">> widens") << "ShiftLeft" << QList<int>{1, 2, 4} << QList<int>{2, 4, 8} << 1;
+  }
+  void shifts() {
+    QFETCH(QString, button);
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    QFETCH(int, widthChange);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("glyph.txt"));
+    writeBytes(file, tableFile(65, 3, {{5, {before[0], before[1], before[2]}}, {5, {0, 0, 0}}}));
+    dialogs_->fileAnswers << file;
+    form().LoadFrom->click();
+    QCOMPARE(form().settings().fontY.value(), 3);
+    QCOMPARE(form().settings().fontXMax.value(), 32);
+    clickRow(1);
+    form().findChild<QToolButton*>(button)->click();
+    for (int i = 0; i < 3; ++i) QCOMPARE(cell(3 + i, 1).toInt(), after[i]);
+    QCOMPARE(cell(2, 1).toInt(), 5 + widthChange);
+  }
+
+  void selectingATooWideGlyphCutsItsWidth() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wide.txt"));
+    writeBytes(file, "65\r\n3\r\n1\r\n1\r\n\r\n300\r\n3\r\n\r\n1\r\n2\r\n");
+    dialogs_->fileAnswers << file;
+    form().LoadFrom->click();
+    QCOMPARE(cell(2, 1), QStringLiteral("44"));  // normalised modulo 2^8
+    clickRow(2);
+    clickRow(1);
+    QCOMPARE(form().XSize->value(), 8);
+    QCOMPARE(cell(2, 1), QStringLiteral("8"));
+  }
+
+  void saveThenLoadRestoresEverything() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("font.asm"));
+    commit(form().FontIndexStart, 48);
+    commit(form().FontIndexEnd, 57);
+    commit(form().XMax, 16);
+    capture();
+    form().Asm->setChecked(true);
+    dialogs_->fileAnswers << file;
+    form().SaveAs->click();
+    QVERIFY(form().Asm->isChecked());
+    QVERIFY(form().TextPreView->isVisible());
+    QVERIFY(readBytes(file).starts_with(";/*"));
+    const std::string backup = readBytes(file + QStringLiteral(".bak"));
+    QVERIFY(backup.starts_with("48\r\n11\r\n12\r\n2\r\n\r\n"));
+    QCOMPARE(form().TextPreView->toPlainText(),
+             QString::fromStdString(backup).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString digitNine = cell(3 + 5, 10);
+
+    commit(form().FontIndexStart, 32);
+    commit(form().FontIndexEnd, 255);
+    commit(form().XMax, 8);
+    capture();
+    dialogs_->fileAnswers << file + QStringLiteral(".bak");
+    form().LoadFrom->click();
+    QCOMPARE(dialogs_->lastNamesOffered.last(), QString());  // first open of this run
+    QCOMPARE(form().FontIndexStart->value(), 48);
+    QCOMPARE(form().FontIndexEnd->value(), 57);
+    QCOMPARE(form().XMax->value(), 16);
+    QCOMPARE(form().FontTable->model()->rowCount(), 10);
+    QCOMPARE(cell(3 + 5, 10), digitNine);
+
+    // Saving again in TXT mode writes the same table twice, remembering the last name.
+    form().BIN->setChecked(true);
+    dialogs_->fileAnswers << dir.filePath(QStringLiteral("again.txt"));
+    form().SaveAs->click();
+    QCOMPARE(dialogs_->lastNamesOffered.last(), file);
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("again.txt"))), backup);
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("again.txt.bak"))), backup);
+
+    form().Cpp->setChecked(true);
+    form().SaveAs->click();  // cancelled: nothing written, the export on show
+    QVERIFY(form().TextPreView->toPlainText().startsWith(QStringLiteral("/*имя шрифта:Arial")));
+  }
+
+  void failuresAreShownAndChangeNothing() {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    writeBytes(bad, "65\r\n3\r\n2\r\n1\r\n\r\n5\r\n12a\r\n\r\n6\r\n9\r\n");
+    dialogs_->fileAnswers << bad << dir.filePath(QStringLiteral("missing.txt"));
+    form().LoadFrom->click();
+    form().LoadFrom->click();
+    QCOMPARE(dialogs_->errors,
+             (QStringList{QStringLiteral("'12a' is not a valid integer value."),
+                          QStringLiteral("Cannot open file ") +
+                              dir.filePath(QStringLiteral("missing.txt")) + QLatin1Char('.')}));
+    QCOMPARE(form().FontIndexStart->value(), 32);
+    QCOMPARE(form().FontTable->model()->rowCount(), 224);
+    QVERIFY(form().TextPreView->toPlainText().contains(QStringLiteral("12a")));
+
+    dialogs_->fileAnswers << dir.filePath(QStringLiteral("no/dir/font.Cpp"));
+    form().SaveAs->click();
+    QCOMPARE(dialogs_->errors.size(), 3);
+    QVERIFY(dialogs_->errors.last().startsWith(QStringLiteral("Cannot create file ")));
+    QVERIFY(form().Cpp->isChecked());
+    dialogs_->errors.clear();
+  }
+
+  void eightLineFileIsShownOnly() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("short.txt"));
+    writeBytes(file, "65\r\n2\r\n1\r\n1\r\n\r\n5\r\n\r\n6\r\n");
+    dialogs_->fileAnswers << file;
+    form().LoadFrom->click();
+    QVERIFY(form().TextPreView->isVisible());
+    QCOMPARE(form().TextPreView->toPlainText(), QStringLiteral("65\n2\n1\n1\n\n5\n\n6\n"));
+    QCOMPARE(form().FontIndexStart->value(), 32);
+  }
+
+  void copyPutsTheViewOnTheClipboard() {
+    form().PreviewButton->click();
+    QVERIFY(form().TextPreView->isVisible());
+    QTest::keyClicks(form().TextPreView, QStringLiteral("typed"));
+    form().CopyInBuffer->click();
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied, form().TextPreView->toPlainText());
+    QVERIFY(copied.contains(QStringLiteral("const PROGMEM byte ARRAY_WIDTH")));
+    QVERIFY(copied.contains(QStringLiteral("typed")));
+  }
+
+  void pickingAFont() {
+    form().FontSelectButton->click();
+    QVERIFY(form().FontSelect->isVisible());
+    QListWidget* list = form().FontSelect;
+    const auto found = list->findItems(QStringLiteral("DejaVu Serif"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QVERIFY(!list->findItems(QStringLiteral("Default"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(found.front()->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(found.front()->font().pointSize(), 12);
+    QVERIFY(found.front()->font().bold());
+    QVERIFY(form().FontTable->mapTo(&form(), QPoint()).x() >= 307);
+
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    QCOMPARE(form().FontName->text(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(form().FontName->font().family(), QStringLiteral("DejaVu Serif"));
+    QVERIFY(!form().FontSelect->isVisible());
+    QCOMPARE(form().settings().fontName, std::string("DejaVu Serif"));
+    QCOMPARE(form().FontTable->font().family(), QStringLiteral("DejaVu Serif"));
+
+    form().FontSelectButton->click();
+    form().FontSelectButton->click();  // twice: closed again, the name untouched
+    QVERIFY(!form().FontSelect->isVisible());
+    QCOMPARE(form().FontName->text(), QStringLiteral("DejaVu Serif"));
+  }
+};
+
+QTEST_MAIN(TopTest)
+#include "top_test.moc"
