@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/decimal.h"
+#include "core/error.h"
 #include "core/glyph_table.h"
 #include "core/settings.h"
 #include "core/text_lines.h"
@@ -31,6 +32,14 @@ TableFileContent readContent(std::string_view text) {
   content.rowCount = parseInteger(lines.next());
   content.fontY = parseInteger(lines.next());
   content.bytesPerLine = parseInteger(lines.next());
+  // No export writes fewer than one row or a negative height: such a header is damage, and
+  // loading it would silently give an empty font.
+  if (content.rowCount < 1) {
+    throw Error(formatMessage("'%s' is not a valid row count", toDecimal(content.rowCount)));
+  }
+  if (content.fontY < 0) {
+    throw Error(formatMessage("'%s' is not a valid glyph height", toDecimal(content.fontY)));
+  }
   lines.skip(1);
 
   const std::int64_t glyphs = std::int64_t{content.rowCount} - 1;

@@ -10,6 +10,7 @@ SpinEdit::SpinEdit(const core::SpinRule& rule, QWidget* parent)
   setSingleStep(std::abs(rule.step));
   setValue(rule.start);
   setKeyboardTracking(false);
+  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);  // a typed value out of range is clamped
   setAccelerated(false);
 }
 

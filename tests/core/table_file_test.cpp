@@ -156,6 +156,9 @@ TEST(TableFile, BadFilesFailNamingTheLineAndChangeNothing) {
       {"huge count", "65\n2147483647\n1\n1\n\n5\n6\n\n1\n", "'' is not a valid integer value"},
       {"huge height", "65\n2\n2147483647\n1\n\n5\n\n1\n2\n", "'' is not a valid integer value"},
       {"huge byte count", "65\n2\n1\n2147483647\n\n5\n\n1\n2\n", "'' is not a valid integer value"},
+      {"no rows", "65\n0\n1\n1\n\n\n\n\n\n", "'0' is not a valid row count"},
+      {"negative rows", "65\n-5\n1\n1\n\n\n\n\n\n", "'-5' is not a valid row count"},
+      {"negative height", "65\n2\n-5\n1\n\n5\n\n\n\n", "'-5' is not a valid glyph height"},
       {"long line", "65\n2\n1\n1\n\n5\n\n" + digits + "\n\n",
        "'" + digits.substr(0, 4096) + "' is not a valid integer value"},
   };

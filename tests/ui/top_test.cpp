@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +410,63 @@ class TopTest : public QObject {
     QVERIFY(dialogs_->errors.last().startsWith(QStringLiteral("Cannot create file ")));
     QVERIFY(form().Cpp->isChecked());
     dialogs_->errors.clear();
+  }
+
+  void garbageTypedIntoSpinControls() {
+    for (ui::SpinEdit* spin : form().findChildren<ui::SpinEdit*>()) {
+      if (!spin->isEnabled()) continue;
+      for (const QString typed : {QStringLiteral("abc"), QStringLiteral("99999"),
+                                  QStringLiteral("-99999"), QStringLiteral("-"),
+                                  QStringLiteral("1e9")}) {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, typed);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QVERIFY2(spin->value() >= spin->minimum() && spin->value() <= spin->maximum(),
+                 qPrintable(spin->objectName() + QLatin1Char(' ') + typed));
+      }
+    }
+    QCOMPARE(form().YMax->value(), form().settings().fontY.value());
+    QCOMPARE(form().FontTable->model()->columnCount(), form().settings().fontY + 3);
+  }
+
+  void loadingHostileFilesChangesNothing() {
+    QTemporaryDir dir;
+    std::string garbage(4096, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 7919 % 251);
+    const std::pair<const char*, std::string> files[] = {
+        {"garbage.bin", garbage},
+        {"negative.txt", "65\n-5\n1\n1\n\n\n\n\n\n"},
+        {"huge.txt", "65\n2147483647\n1\n1\n\n0\n0\n0\n0\n"},
+        {"tall.txt", "65\n2\n100000\n1\n\n5\n\n1\n1\n"},
+        {"digits.txt", "65\n2\n1\n1\n\n5\n\n" + std::string(100000, '9') + "\n\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+      const QString path = dir.filePath(QLatin1String(name));
+      writeBytes(path, bytes);
+      dialogs_->fileAnswers << path;
+      form().LoadFrom->click();
+      QCOMPARE(dialogs_->errors.size(), 1);
+      dialogs_->errors.clear();
+      QCOMPARE(form().FontIndexStart->value(), 32);
+      QCOMPARE(form().FontIndexEnd->value(), 255);
+      QCOMPARE(form().YMax->value(), 12);
+      QCOMPARE(form().FontTable->model()->rowCount(), 224);
+    }
+  }
+
+  void aFailedBackupKeepsTheModeAndTheFile() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("font.asm"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("font.asm.bak")));  // in the backup's way
+    form().Asm->setChecked(true);
+    dialogs_->fileAnswers << file;
+    form().SaveAs->click();
+    QCOMPARE(dialogs_->errors, QStringList{QStringLiteral("Cannot create file ") + file +
+                                           QStringLiteral(".bak.")});
+    dialogs_->errors.clear();
+    QVERIFY(form().Asm->isChecked());
+    QVERIFY(readBytes(file).starts_with(";/*"));
   }
 
   void eightLineFileIsShownOnly() {

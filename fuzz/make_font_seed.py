@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Writes a minimal TrueType font (a notdef and a square for 'A' and Cyrillic 'А') as a small
+seed for the font-file fuzz target: real fonts are hundreds of kilobytes."""
+import struct
+import sys
+
+
+def glyph_square():
+    flags = bytes([0x01] * 4)  # on-curve points, 16-bit coordinates
+    xs = struct.pack(">4h", 100, 0, 400, 0)       # deltas: 100, 100, 500, 500
+    ys = struct.pack(">4h", 0, 700, 0, -700)      # deltas: 0, 700, 700, 0
+    return struct.pack(">hhhhhH", 1, 100, 0, 500, 700, 3) + struct.pack(">H", 0) + flags + xs + ys
+
+
+def cmap():
+    # format 4: 'A' -> 1, U+0410 -> 1, and the closing 0xFFFF segment
+    starts, ends, deltas = [0x41, 0x410, 0xFFFF], [0x41, 0x410, 0xFFFF], [1 - 0x41, 1 - 0x410, 1]
+    segments = len(starts)
+    body = struct.pack(">HHHH", segments * 2, 4, 1, segments * 2 - 4)
+    body += struct.pack(f">{segments}H", *ends) + b"\0\0"
+    body += struct.pack(f">{segments}H", *starts)
+    body += struct.pack(f">{segments}h", *deltas) + struct.pack(f">{segments}H", *([0] * segments))
+    subtable = struct.pack(">HHH", 4, 6 + len(body), 0) + body
+    return struct.pack(">HHHHI", 0, 1, 3, 1, 12) + subtable
+
+
+def name():
+    family = "Seed".encode("utf-16-be")
+    records = struct.pack(">HHHHHH", 3, 1, 0x409, 1, len(family), 0)
+    return struct.pack(">HHH", 0, 1, 6 + len(records)) + records + family
+
+
+def font():
+    glyphs = [b"", glyph_square()]
+    glyf = b"".join(g + b"\0" * (len(g) % 2) for g in glyphs)
+    offsets, at = [], 0
+    for g in glyphs:
+        offsets.append(at // 2)
+        at += len(g) + len(g) % 2
+    offsets.append(at // 2)
+    tables = {
+        b"OS/2": struct.pack(">HhHHHhhhhhhhhhhh", 1, 500, 400, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+        + b"\0" * 10 + b"\0" * 16 + b"NONE" + struct.pack(">HHHhhhHH", 0x40, 0x41, 0x410,
+                                                             800, -200, 0, 800, 200) + b"\0" * 8,
+        b"cmap": cmap(),
+        b"glyf": glyf,
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0x000B, 1000,
+                             0, 0, 0, 0, 500, 700, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, 600, 0, 0, 500, 1, 0, 0,
+                             0, 0, 0, 0, 0, 2),
+        b"hmtx": struct.pack(">HhHh", 600, 0, 600, 100),
+        b"loca": struct.pack(f">{len(offsets)}H", *offsets),
+        b"maxp": struct.pack(">IHHHHHHHHHHHHHH", 0x10000, 2, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0),
+        b"name": name(),
+        b"post": struct.pack(">IIhhIIIII", 0x30000, 0, 0, 0, 0, 0, 0, 0, 0),
+    }
+    count = len(tables)
+    header = struct.pack(">IHHHH", 0x10000, count, 128, 3, count * 16 - 128)
+    data, directory, offset = b"", b"", 12 + 16 * count
+    for tag in sorted(tables):
+        body = tables[tag]
+        directory += struct.pack(">4sIII", tag, 0, offset + len(data), len(body))
+        data += body + b"\0" * (-len(body) % 4)
+    return header + directory + data
+
+
+if __name__ == "__main__":
+    sys.stdout.buffer.write(font())

@@ -1,0 +1,209 @@
+// rasterfont-cli against hostile inputs, as a separate process: every one ends with its exit
+// status and a message naming what was wrong, writes nothing, and keeps its memory bounded.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+  long peakKiB = 0;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Outcome runCli(const std::vector<std::string>& arguments, const fs::path& scratch) {
+  std::vector<char*> argv;
+  std::string program = RASTERFONT_CLI;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (auto& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  const fs::path errPath = scratch / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  Outcome outcome;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.peakKiB = usage.ru_maxrss;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  outcome.err = slurp(errPath);
+  return outcome;
+}
+
+class HostileInputs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("rasterfont_hostile_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string file(const std::string& name, const std::string& bytes) const {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::string out() const { return (dir_ / "out" / "font.cpp").string(); }
+
+  fs::path dir_;
+};
+
+std::string lines(int count, const std::string& line) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line + "\n";
+  return text;
+}
+
+TEST_F(HostileInputs, EachEndsWithItsStatusAndMessageAndWritesNothing) {
+  std::mt19937 random(1);
+  std::string garbage(65536, '\0');
+  for (char& byte : garbage) byte = static_cast<char>(random() % 251 == 0 ? '\n' : random());
+  garbage[0] = '\x01';
+  const std::string millionDigits(1000000, '7');
+  const std::string bigFile = file("big.txt", "");
+  fs::resize_file(bigFile, 65u << 20);
+  const std::string fifo = (dir_ / "fifo").string();
+  ::mkfifo(fifo.c_str(), 0600);
+  std::string font = slurp("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  font.resize(2000);
+
+  struct Case {
+    std::string why;
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // the whole of standard error; "*" ends a prefix
+  };
+  const std::vector<Case> cases = {
+      {"binary garbage", {"convert", file("garbage.bin", garbage)}, 1, "'\x01*"},
+      {"empty file", {"convert", file("empty.txt", "")}, 1,
+       (dir_ / "empty.txt").string() + " is not a table file: it has fewer than 9 lines\n"},
+      {"negative count", {"convert", file("neg.txt", "65\n-5\n1\n1\n" + lines(6, ""))}, 1,
+       "'-5' is not a valid row count\n"},
+      {"zero count", {"convert", file("zero.txt", "65\n0\n1\n1\n" + lines(6, ""))}, 1,
+       "'0' is not a valid row count\n"},
+      {"count 2^31", {"convert", file("2p31.txt", "65\n2147483648\n1\n1\n" + lines(6, "0"))}, 1,
+       "'2147483648' is not a valid integer value\n"},
+      {"count 2^31 - 1", {"convert", file("max.txt", "65\n2147483647\n1\n1\n" + lines(6, "0"))}, 1,
+       "'' is not a valid integer value\n"},
+      {"FONT_Y -5", {"convert", file("y-5.txt", "65\n2\n-5\n1\n\n5\n" + lines(4, ""))}, 1,
+       "'-5' is not a valid glyph height\n"},
+      {"FONT_Y 100000", {"convert", file("y1e5.txt", "65\n2\n100000\n1\n\n5\n\n" + lines(50, "1"))},
+       1, "'' is not a valid integer value\n"},
+      {"a million digits", {"convert", file("digits.txt", "65\n2\n1\n1\n\n5\n\n" + millionDigits + "\n\n")},
+       1, "'" + millionDigits.substr(0, 4096) + "' is not a valid integer value\n"},
+      {"65 MiB", {"convert", bigFile}, 1,
+       "File " + bigFile + " is too large: a table file is at most 64 MiB\n"},
+      {"a directory", {"convert", dir_.string()}, 1, "Cannot open file " + dir_.string() + "\n"},
+      {"a FIFO", {"convert", fifo}, 1, "Cannot open file " + fifo + "\n"},
+      {"missing", {"convert", (dir_ / "none.txt").string()}, 1,
+       "Cannot open file " + (dir_ / "none.txt").string() + "\n"},
+      {"truncated font", {"render", "--font-file", file("cut.ttf", font)}, 1, "Cannot *"},
+      {"not a font", {"render", "--font-file", file("text.ttf", "hello")}, 1,
+       "Cannot open font file " + (dir_ / "text.ttf").string() + ": unknown file format\n"},
+      {"--height abc", {"render", "--height", "abc"}, 2, "rasterfont-cli: --height: 'abc' is not a number*"},
+      {"--range 300-10", {"render", "--range", "300-10"}, 2, "rasterfont-cli: --range: 300 is outside 0..255*"},
+      {"--size -1", {"render", "--size", "-1"}, 2, "rasterfont-cli: --size: -1 is outside 0..255*"},
+  };
+  long worstKiB = 0;
+  std::string worst;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-o", out(), "--backup"});
+    const Outcome outcome = runCli(arguments, dir_);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.message.ends_with('*')) {
+      EXPECT_TRUE(outcome.err.starts_with(c.message.substr(0, c.message.size() - 1))) << outcome.err;
+    } else {
+      EXPECT_EQ(outcome.err, c.message);
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+    EXPECT_LT(outcome.peakKiB, 256 * 1024);  // bounded: nothing sized from a claim in the file
+    if (outcome.peakKiB > worstKiB) worstKiB = outcome.peakKiB, worst = c.why;
+  }
+  std::cout << "peak memory of the worst case (" << worst << "): " << worstKiB << " KiB\n";
+}
+
+TEST_F(HostileInputs, OddButValidHeadersLoad) {
+  struct Case {
+    std::string why;
+    std::string table;
+    std::string expected;  // a part of the TXT export
+  };
+  const Case cases[] = {
+      {"n = 0 reads one line per row", "65\n2\n1\n0\n\n5\n\n9\n\n", "65\r\n2\r\n1\r\n1\r\n\r\n5\r\n\r\n9\r\n"},
+      {"n = 100 reads 100 lines per row, bytes from the fifth on weigh 0",
+       "65\n2\n1\n100\n\n5\n\n" + lines(100, "1"), "\r\n1\r\n1\r\n1\r\n1\r\n1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string output = (dir_ / "out" / "font.txt").string();
+    const Outcome outcome =
+        runCli({"convert", file("odd.txt", c.table), "--format", "txt", "-o", output}, dir_);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(slurp(output).find(c.expected), std::string::npos) << slurp(output);
+  }
+}
+
+TEST_F(HostileInputs, SavingFaults) {
+  const std::string table = "65\n3\n2\n1\n\n5\n4\n\n6\n9\n7\n5\n";
+  const std::string input = file("table.txt", table);
+  fs::create_directory(dir_ / "taken.cpp");
+  fs::create_symlink("real.cpp", dir_ / "link.cpp");
+  file("real.cpp", "old");
+
+  struct Case {
+    std::string why;
+    std::string output;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing directory", (dir_ / "no" / "f.cpp").string(), 1,
+       "Cannot create file " + (dir_ / "no" / "f.cpp").string() + "\n"},
+      {"a directory in the way", (dir_ / "taken.cpp").string(), 1,
+       "Cannot create file " + (dir_ / "taken.cpp").string() + "\n"},
+      {"disk full", "/dev/full", 1, "Stream write error\n"},
+      {"a symlink", (dir_ / "link.cpp").string(), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Outcome outcome = runCli({"convert", input, "-o", c.output}, dir_);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.message);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.cpp"));
+  EXPECT_TRUE(slurp(dir_ / "real.cpp").starts_with("/*"));
+  // No temporary file is left anywhere.
+  for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace
