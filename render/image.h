@@ -31,7 +31,7 @@ class Image {
     if (width == width_ && height == height_) return;
     std::vector<Shade> pixels(static_cast<std::size_t>(width) * height, kWhite);
     const int keptWidth = std::min(width, width_);
-    for (int y = 0; y < std::min(height, height_); ++y) {
+    for (int y = 0; keptWidth > 0 && y < std::min(height, height_); ++y) {
       std::memcpy(&pixels[static_cast<std::size_t>(y) * width], row(y), keptWidth);
     }
     pixels_.swap(pixels);
@@ -56,8 +56,8 @@ class Image {
   void fill(int x1, int y1, int x2, int y2, Shade shade) {
     x1 = std::max(x1, 0), y1 = std::max(y1, 0);
     x2 = std::min(x2, width_), y2 = std::min(y2, height_);
-    for (int y = y1; y < y2; ++y) {
-      if (x1 < x2) std::memset(row(y) + x1, shade, static_cast<std::size_t>(x2 - x1));
+    for (int y = y1; x1 < x2 && y < y2; ++y) {
+      std::memset(row(y) + x1, shade, static_cast<std::size_t>(x2 - x1));
     }
   }
 

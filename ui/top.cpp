@@ -114,7 +114,11 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   wireEvents();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The views read the document while they go; they go first.
+  delete takeCentralWidget();
+  delete model_;
+}
 
 void TForm1::buildControls() {
   auto* central = new QWidget(this);
