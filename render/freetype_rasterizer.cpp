@@ -6,6 +6,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -49,7 +50,12 @@ struct Glyph {
   int top = 0;
   int width = 0;
   int rows = 0;
-  std::vector<std::uint8_t> ink;  // rows x width, 1 for ink
+  int pitch = 0;                   // bytes per row of `bits`
+  std::vector<std::uint8_t> bits;  // rows of ink bits, leftmost pixel in the high bit
+
+  bool ink(int row, int column) const {
+    return (bits[static_cast<std::size_t>(row) * pitch + (column >> 3)] >> (7 - (column & 7)) & 1) != 0;
+  }
 };
 
 struct FaceEntry {
@@ -233,18 +239,19 @@ struct FreeTypeRasterizer::Impl {
     glyph.top = slot->bitmap_top;
     glyph.width = static_cast<int>(bitmap.width);
     glyph.rows = static_cast<int>(bitmap.rows);
-    glyph.ink.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
+    glyph.pitch = (glyph.width + 7) / 8;
+    glyph.bits.assign(static_cast<std::size_t>(glyph.pitch) * glyph.rows, 0);
     const int pitch = bitmap.pitch;
     for (int r = 0; r < glyph.rows; ++r) {
       const unsigned char* row =
           bitmap.buffer + static_cast<std::ptrdiff_t>(pitch >= 0 ? r : glyph.rows - 1 - r) *
                               std::abs(pitch);
-      std::uint8_t* out = &glyph.ink[static_cast<std::size_t>(r) * glyph.width];
-      for (int c = 0; c < glyph.width; ++c) {
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-          out[c] = (row[c >> 3] >> (7 - (c & 7))) & 1;
-        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-          out[c] = row[c] == 255;  // only full coverage is pure black
+      std::uint8_t* out = &glyph.bits[static_cast<std::size_t>(r) * glyph.pitch];
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        std::copy_n(row, glyph.pitch, out);
+      } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        for (int c = 0; c < glyph.width; ++c) {
+          if (row[c] == 255) out[c >> 3] |= static_cast<std::uint8_t>(0x80 >> (c & 7));  // full coverage only
         }
       }
     }
@@ -315,14 +322,17 @@ void FreeTypeRasterizer::textOut(Image& image, int x, int y, std::string_view te
   int pen = x;
   for (const char c : text) {
     const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(c));
-    for (int r = 0; r < g.rows; ++r) {
-      const int py = baseline - g.top + r;
-      if (py < 0 || py >= image.height()) continue;
-      const std::uint8_t* ink = &g.ink[static_cast<std::size_t>(r) * g.width];
-      Shade* row = image.row(py);
-      for (int col = 0; col < g.width; ++col) {
-        const int px = pen + g.left + col;
-        if (ink[col] && px >= 0 && px < image.width()) row[px] = kBlack;
+    // Only the part of the glyph that falls inside the image is visited.
+    const int left = pen + g.left;
+    const int top = baseline - g.top;
+    const int firstColumn = std::max(0, -left);
+    const int endColumn = std::min(g.width, image.width() - left);
+    const int firstRow = std::max(0, -top);
+    const int endRow = std::min(g.rows, image.height() - top);
+    for (int r = firstRow; r < endRow; ++r) {
+      Shade* row = image.row(top + r);
+      for (int col = firstColumn; col < endColumn; ++col) {
+        if (g.ink(r, col)) row[left + col] = kBlack;
       }
     }
     pen += g.advance;
