@@ -2,7 +2,7 @@
 # One entry point for a fresh Debian 12 machine: installs what is missing, builds, and then
 #   ./rasterfont.sh run     starts the program
 #   ./rasterfont.sh test    runs every test
-#   ./rasterfont.sh bench   runs the benchmarks
+#   ./rasterfont.sh bench   runs the benchmarks (not part of the tests)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -60,8 +60,25 @@ TXT
     build
     ctest --preset default
     ;;
+  bench)
+    cmake --preset bench > /dev/null
+    cmake --build --preset bench
+    bin=build/bench
+    sans=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+    dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+    "$bin/bench/engine_bench"
+    echo "--- rasterfont-cli render at start values, whole process (median of paired runs)"
+    "$bin/bench/process_bench" 41 cli_font_file "$bin/cli/rasterfont-cli" render \
+      --font-file "$sans" -o "$out/a.cpp" -- plain_c "$bin/bench/plain_render" "$sans" "$out/b.txt"
+    "$bin/bench/process_bench" 41 cli_fontconfig "$bin/cli/rasterfont-cli" render \
+      --font "DejaVu Sans" -o "$out/a.cpp" -- plain_c "$bin/bench/plain_render" "$dejavu" "$out/b.txt"
+    echo "--- the window, offscreen"
+    QT_QPA_PLATFORM=offscreen "$bin/bench/ui_bench" 2>&1 | grep -E "RESULT|msecs|QINFO|FAIL"
+    ;;
   *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|test|bench]" >&2
     exit 2
     ;;
 esac

@@ -124,7 +124,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 
   const auto discard = [&] { ::unlink(temporary.c_str()); };
   if (exists) ::fchmod(file.get(), existing.st_mode & 07777);
-  if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0 || !file.close()) {
+  if (!writeAll(file.get(), bytes) || ::fdatasync(file.get()) != 0 || !file.close()) {
     discard();
     writeError();
   }
