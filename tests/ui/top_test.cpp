@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +160,8 @@ class TopTest : public QObject {
       QCOMPARE(spin->value(), value);
     }
     QCOMPARE(form().XMax->singleStep(), 8);
+    QCOMPARE(form().XMax->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold), 400);
+    QCOMPARE(form().XMax->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate), 100);
     QCOMPARE(form().XMax->minimum(), 8);
     QCOMPARE(form().XMax->maximum(), 256);
     QCOMPARE(form().Offset->minimum(), -128);
