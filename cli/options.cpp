@@ -28,11 +28,11 @@ core::OutputMode parseFormat(const std::string& text) {
 }
 
 // The options a command takes: each either a flag or takes one value.
-struct OptionSpec {
+struct OptionRule {
   bool takesValue;
   std::function<void(const std::string&)> apply;
 };
-using OptionTable = std::map<std::string, OptionSpec>;
+using OptionTable = std::map<std::string, OptionRule>;
 
 // Applies every option in `arguments` (from `first` on); returns the positional arguments.
 std::vector<std::string> applyOptions(const std::vector<std::string>& arguments, std::size_t first,
@@ -49,14 +49,14 @@ std::vector<std::string> applyOptions(const std::vector<std::string>& arguments,
       positional.push_back(arguments[i]);
       continue;
     }
-    const auto spec = options.find(name);
-    if (spec == options.end()) usageError("unknown option '" + name + "'");
-    if (spec->second.takesValue && !value) {
+    const auto option = options.find(name);
+    if (option == options.end()) usageError("unknown option '" + name + "'");
+    if (option->second.takesValue && !value) {
       if (i + 1 >= arguments.size()) usageError("missing value after '" + name + "'");
       value = arguments[++i];
     }
-    if (!spec->second.takesValue && value) usageError("option '" + name + "' takes no value");
-    spec->second.apply(value.value_or(""));
+    if (!option->second.takesValue && value) usageError("option '" + name + "' takes no value");
+    option->second.apply(value.value_or(""));
   }
   return positional;
 }
