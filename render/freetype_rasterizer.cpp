@@ -71,6 +71,9 @@ struct GlyphSet {
   std::array<std::optional<Glyph>, 256> glyphs;
 };
 
+// Sizes and styles whose glyphs are kept at once; a refresh needs one.
+constexpr std::size_t kMaxGlyphSets = 8;
+
 // The shear fontconfig asks for when a family has no italic face.
 constexpr double kSyntheticSlant = 0.2;
 
@@ -150,7 +153,13 @@ struct FreeTypeRasterizer::Impl {
     embolden = bold;
     slant = slantValue;
     const int ppem = pixelsPerEm(size);
-    GlyphSet& chosen = sets[SetKey{file, index, ppem, bold, slantValue}];
+    const SetKey key{file, index, ppem, bold, slantValue};
+    if (sets.size() >= kMaxGlyphSets && !sets.contains(key)) {
+      // Stepping through sizes must not pile up glyphs: start the cache afresh.
+      sets.clear();
+      set = nullptr;
+    }
+    GlyphSet& chosen = sets[key];
     if (set != &chosen) {
       set = &chosen;
       if (!chosen.measured) computeMetrics(chosen, ppem);

@@ -133,6 +133,18 @@ TEST(FreeTypeRasterizer, SynthesisedStylesForAFamilyWithoutThem) {
   EXPECT_NE(drawn(rasterizer, "l"), italic);
 }
 
+TEST(FreeTypeRasterizer, SteppingThroughSizesKeepsMeasuringRight) {
+  FreeTypeRasterizer rasterizer;
+  for (int size = 1; size <= 40; ++size) {
+    rasterizer.setFont({"DejaVu Sans", size, false, false});
+    ASSERT_EQ(rasterizer.font().pixelsPerEm, (size * 96 + 36) / 72);
+    ASSERT_GT(rasterizer.textWidth("W"), 0);
+  }
+  rasterizer.setFont({"DejaVu Sans", 12, false, false});
+  EXPECT_EQ(rasterizer.textWidth("A"), 11);
+  EXPECT_EQ(rasterizer.textHeight("A"), 19);
+}
+
 TEST(FreeTypeRasterizer, EveryByteIsACharacter) {
   FreeTypeRasterizer rasterizer;
   rasterizer.setFont({"DejaVu Sans", 12, false, false});
