@@ -150,6 +150,12 @@ class TopTest : public QObject {
       QVERIFY2(button, name);
       QCOMPARE(button->text(), caption);
     }
+    QStringList labels;
+    for (const QLabel* label : form().findChildren<QLabel*>()) labels << label->text();
+    for (const char* caption : {" ASCII_START:", " ASCII_END:", " FONT_Y:", " FONT_X_MAX:",
+                                " SIMBOL_X:", " SIZE:", " ДОБАВКА Х:", " СМЕЩЕНИЕ:"}) {
+      QVERIFY2(labels.contains(QString::fromUtf8(caption)), caption);
+    }
     const std::pair<const char*, int> spins[] = {
         {"FontIndexStart", 32}, {"FontIndexEnd", 255}, {"YMax", 12}, {"XMax", 8},
         {"FontSize", 12},       {"AddPixelsX", 0},     {"XSize", 7},
