@@ -503,30 +503,24 @@ void TForm1::XSizeChange() {
   EditMemo->update();
 }
 
-void TForm1::ShiftRightClick() {
-  core::shiftGlyphLeft(table_, table_.currentRow(), settings_.fontY);
+void TForm1::editCurrentGlyph(void (*edit)(core::GlyphTable&, int, int)) {
+  if (!table_.hasCurrentGlyph()) return;  // an empty range has no glyph to edit
+  edit(table_, table_.currentRow(), settings_.fontY);
   model_->rowChanged(table_.currentRow());
   FontTableClick();
 }
+
+void TForm1::ShiftRightClick() { editCurrentGlyph(core::shiftGlyphLeft); }
 
 void TForm1::ShiftLeftClick() {
+  if (!table_.hasCurrentGlyph()) return;
   XSize->setValue(XSize->value() + 1);
-  core::shiftGlyphRight(table_, table_.currentRow(), settings_.fontY);
-  model_->rowChanged(table_.currentRow());
-  FontTableClick();
+  editCurrentGlyph(core::shiftGlyphRight);
 }
 
-void TForm1::ShiftUpClick() {
-  core::shiftGlyphUp(table_, table_.currentRow(), settings_.fontY);
-  model_->rowChanged(table_.currentRow());
-  FontTableClick();
-}
+void TForm1::ShiftUpClick() { editCurrentGlyph(core::shiftGlyphUp); }
 
-void TForm1::ShiftDownClick() {
-  core::shiftGlyphDown(table_, table_.currentRow(), settings_.fontY);
-  model_->rowChanged(table_.currentRow());
-  FontTableClick();
-}
+void TForm1::ShiftDownClick() { editCurrentGlyph(core::shiftGlyphDown); }
 
 void TForm1::OptimizatorTableClick() {
   struct Updated {

@@ -123,6 +123,8 @@ class TForm1 : public QMainWindow {
   void composePreview();
   void settingChanged(core::SpinValue& setting, int value);
   void showCurrentRow();
+  // Applies a pixel edit to the current glyph, then shows it.
+  void editCurrentGlyph(void (*edit)(core::GlyphTable&, int, int));
   void tableChanged();
   void setViewText(const std::string& cp1251);
   core::OutputMode chosenMode() const;

@@ -478,6 +478,22 @@ class TopTest : public QObject {
     QVERIFY(readBytes(file).starts_with(";/*"));
   }
 
+  void anEmptyRangeHasNoGlyphToEdit() {
+    commit(form().FontIndexStart, 100);
+    commit(form().FontIndexEnd, 50);
+    QCOMPARE(form().FontTable->model()->rowCount(), 0);
+    for (QToolButton* shift : {form().ShiftRight, form().ShiftLeft, form().ShiftUp, form().ShiftDown}) {
+      shift->click();
+    }
+    releaseOnEditor({10, 10});
+    form().PreviewButton->click();
+    QVERIFY(form().TextPreView->toPlainText().contains(QStringLiteral("NAM_SIMB 1/")));
+    commit(form().FontIndexEnd, 120);  // the range is valid again: the table recovers
+    QCOMPARE(form().FontTable->model()->rowCount(), 21);
+    QCOMPARE(cell(0, 1), QStringLiteral("100"));
+    QCOMPARE(form().table().currentRow(), 1);
+  }
+
   void eightLineFileIsShownOnly() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("short.txt"));
