@@ -12,6 +12,18 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
+// Position of the first CR or LF that is not part of a CR LF pair, or npos.
+std::size_t firstLoneBreak(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') return i;
+    if (text[i] == '\r') {
+      if (i + 1 == text.size() || text[i + 1] != '\n') return i;
+      ++i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 class ExportWriter {
  public:
   ExportWriter(const GlyphTable& table, const Settings& settings, OutputMode mode)
@@ -33,7 +45,7 @@ class ExportWriter {
     for (int row = 1; row <= characters; ++row) writeGlyph(row);
     if (mode_ != OutputMode::Txt) removeLast();
     if (cpp()) text_ += "};";
-    return withCrLfBreaks(text_);
+    return withCrLfBreaks(std::move(text_));
   }
 
  private:
@@ -178,10 +190,12 @@ class ExportWriter {
 
 }  // namespace
 
-std::string withCrLfBreaks(std::string_view text) {
-  std::string out;
+std::string withCrLfBreaks(std::string text) {
+  const std::size_t first = firstLoneBreak(text);
+  if (first == std::string_view::npos) return text;
+  std::string out(text, 0, first);
   out.reserve(text.size() + text.size() / 64);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = first; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r') {
       out += kCrLf;

@@ -18,6 +18,6 @@ inline std::string exportText(GlyphTable& table, const Settings& settings) {
 }
 
 // Makes every line break CR LF: a lone CR and a lone LF each become CR LF (LF CR gives two).
-std::string withCrLfBreaks(std::string_view text);
+std::string withCrLfBreaks(std::string text);
 
 }  // namespace core
