@@ -1,5 +1,6 @@
 #include "core/offset_fit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/glyph_width.h"
@@ -24,13 +25,22 @@ int trimmedTop(std::span<const int> inkPerRow, int fontY) {
 int fitOffset(const Settings& settings, render::TextRasterizer& rasterizer) {
   rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
   const std::string sample = rangeText(settings);
-  render::Image image(rasterizer.textWidth(sample), rasterizer.textHeight(sample));
-  rasterizer.textOut(image, 0, 0, sample);
+  const int width = rasterizer.textWidth(sample);
+  const int height = std::max(rasterizer.textHeight(sample), 0);
 
-  std::vector<int> inkPerRow(static_cast<std::size_t>(image.height()), 0);
-  for (int y = 0; y < image.height(); ++y) {
-    const render::Shade* pixels = image.row(y);
-    for (int x = 0; x < image.width(); ++x) inkPerRow[y] += pixels[x] == render::kBlack;
+  // The line is drawn and counted a band of columns at a time, so that a large font never
+  // needs the whole line as one image.
+  constexpr int kBandPixels = 1 << 22;
+  const int band = std::max(1, kBandPixels / std::max(height, 1));
+  std::vector<int> inkPerRow(static_cast<std::size_t>(height), 0);
+  render::Image image;
+  for (int left = 0; left < width; left += band) {
+    image.setSize(std::min(band, width - left), height);
+    rasterizer.textOut(image, -left, 0, sample);
+    for (int y = 0; y < height; ++y) {
+      const render::Shade* pixels = image.row(y);
+      for (int x = 0; x < image.width(); ++x) inkPerRow[y] += pixels[x] == render::kBlack;
+    }
   }
   return trimmedTop(inkPerRow, settings.fontY);
 }

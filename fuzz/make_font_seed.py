@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Writes a minimal TrueType font (a notdef and a square for 'A' and Cyrillic 'А') as a small
-seed for the font-file fuzz target: real fonts are hundreds of kilobytes."""
+seed for the font-file fuzz target: real fonts are hundreds of kilobytes. With --absurd the
+font claims the largest metrics its tables can hold (a damaged font, for the tests)."""
 import struct
 import sys
 
 
-def glyph_square():
+def glyph_square(size):
     flags = bytes([0x01] * 4)  # on-curve points, 16-bit coordinates
-    xs = struct.pack(">4h", 100, 0, 400, 0)       # deltas: 100, 100, 500, 500
-    ys = struct.pack(">4h", 0, 700, 0, -700)      # deltas: 0, 700, 700, 0
-    return struct.pack(">hhhhhH", 1, 100, 0, 500, 700, 3) + struct.pack(">H", 0) + flags + xs + ys
+    xs = struct.pack(">4h", 0, 0, size, 0)
+    ys = struct.pack(">4h", 0, size, 0, -size)
+    return struct.pack(">hhhhhH", 1, 0, 0, size, size, 3) + struct.pack(">H", 0) + flags + xs + ys
 
 
 def cmap():
@@ -30,8 +31,11 @@ def name():
     return struct.pack(">HHH", 0, 1, 6 + len(records)) + records + family
 
 
-def font():
-    glyphs = [b"", glyph_square()]
+def font(absurd):
+    units_per_em, ascent, descent, advance, size = 1000, 800, 200, 600, 700
+    if absurd:
+        units_per_em, ascent, descent, advance, size = 16, 65535, 32767, 65535, 32767
+    glyphs = [b"", glyph_square(size)]
     glyf = b"".join(g + b"\0" * (len(g) % 2) for g in glyphs)
     offsets, at = [], 0
     for g in glyphs:
@@ -41,14 +45,14 @@ def font():
     tables = {
         b"OS/2": struct.pack(">HhHHHhhhhhhhhhhh", 1, 500, 400, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
         + b"\0" * 10 + b"\0" * 16 + b"NONE" + struct.pack(">HHHhhhHH", 0x40, 0x41, 0x410,
-                                                             800, -200, 0, 800, 200) + b"\0" * 8,
+                                                             800, -200, 0, ascent, descent) + b"\0" * 8,
         b"cmap": cmap(),
         b"glyf": glyf,
-        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0x000B, 1000,
-                             0, 0, 0, 0, 500, 700, 0, 8, 2, 0, 0),
-        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, 600, 0, 0, 500, 1, 0, 0,
-                             0, 0, 0, 0, 0, 2),
-        b"hmtx": struct.pack(">HhHh", 600, 0, 600, 100),
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0x000B,
+                             units_per_em, 0, 0, 0, 0, size, size, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 0, advance, 0, 0, size, 1,
+                             0, 0, 0, 0, 0, 0, 0, 2),
+        b"hmtx": struct.pack(">HhHh", advance, 0, advance, 0),
         b"loca": struct.pack(f">{len(offsets)}H", *offsets),
         b"maxp": struct.pack(">IHHHHHHHHHHHHHH", 0x10000, 2, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0),
         b"name": name(),
@@ -65,4 +69,4 @@ def font():
 
 
 if __name__ == "__main__":
-    sys.stdout.buffer.write(font())
+    sys.stdout.buffer.write(font("--absurd" in sys.argv[1:]))

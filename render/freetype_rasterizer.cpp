@@ -195,7 +195,13 @@ struct FreeTypeRasterizer::Impl {
       target.ascent = pixels(f->ascender);
       target.descent = pixels(-static_cast<long>(f->descender));
     }
+    target.ascent = std::clamp(target.ascent, 0, maxExtent(ppem));
+    target.descent = std::clamp(target.descent, 0, maxExtent(ppem));
   }
+
+  // No real font's cell, advance or glyph comes near this many pixels; a damaged font's
+  // claims are cut to it so that nothing drawn from it can grow without bound.
+  static int maxExtent(int ppem) { return 8 * ppem + 64; }
 
   FT_UInt glyphIndex(std::uint8_t code) const {
     FT_Face f = face->face.get();
@@ -221,7 +227,13 @@ struct FreeTypeRasterizer::Impl {
                       fontDescription + ": " + errorText(error));
     }
     FT_GlyphSlot slot = f->glyph;
-    glyph.advance = static_cast<int>((slot->advance.x + 63) >> 6);
+    glyph.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 63) >> 6, 0, maxExtent(ppem)));
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_BBox box{};
+      FT_Outline_Get_CBox(&slot->outline, &box);
+      const FT_Pos limit = FT_Pos{2} * maxExtent(ppem) * 64;
+      if (box.xMax - box.xMin > limit || box.yMax - box.yMin > limit) return glyph;  // no ink
+    }
     if (slant != 0.0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
       FT_Matrix shear{0x10000, static_cast<FT_Fixed>(slant * 0x10000), 0, 0x10000};
       FT_Outline_Transform(&slot->outline, &shear);
@@ -246,8 +258,8 @@ struct FreeTypeRasterizer::Impl {
     const FT_Bitmap& bitmap = slot->bitmap;
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
-    glyph.width = static_cast<int>(bitmap.width);
-    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.width = static_cast<int>(std::min(bitmap.width, 1u << 14));
+    glyph.rows = static_cast<int>(std::min(bitmap.rows, 1u << 14));
     glyph.pitch = (glyph.width + 7) / 8;
     glyph.bits.assign(static_cast<std::size_t>(glyph.pitch) * glyph.rows, 0);
     const int pitch = bitmap.pitch;

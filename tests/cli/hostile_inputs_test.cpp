@@ -171,6 +171,15 @@ TEST_F(HostileInputs, OddButValidHeadersLoad) {
   }
 }
 
+TEST_F(HostileInputs, ADamagedFontStillRendersInBoundedMemory) {
+  const std::string output = (dir_ / "out" / "font.txt").string();
+  const Outcome outcome = runCli({"render", "--font-file", RASTERFONT_TEST_DATA "/fonts/absurd_metrics.ttf",
+                                  "--format", "txt", "-o", output}, dir_);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(slurp(output).starts_with("32\r\n225\r\n12\r\n1\r\n"));
+  EXPECT_LT(outcome.peakKiB, 64 * 1024);
+}
+
 TEST_F(HostileInputs, SavingFaults) {
   const std::string table = "65\n3\n2\n1\n\n5\n4\n\n6\n9\n7\n5\n";
   const std::string input = file("table.txt", table);

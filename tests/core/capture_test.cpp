@@ -135,5 +135,20 @@ TEST_F(CaptureFixture, FitOffsetTalliesTheWholeRangeAsOneLine) {
   EXPECT_EQ(fitOffset(settings, fake), -1);
 }
 
+TEST_F(CaptureFixture, FitOffsetCountsInkAcrossTheBandsItDrawsIn) {
+  // A cell 2048 rows high is drawn 2048 columns at a time; the ink of row 7 straddles the
+  // boundary between the first two bands (columns 2000 ... 2099).
+  fake = FakeRasterizer(2048);
+  std::vector<std::string> a(8, std::string(1500, '.'));
+  std::fill_n(a[5].begin() + 1400, 60, '#');
+  std::vector<std::string> b(8, std::string(1500, '.'));
+  std::fill_n(b[7].begin() + 500, 100, '#');
+  fake.add('a', {1500, a});
+  fake.add('b', {1500, b});
+  shape('a', 'b', 2);
+  // Row 5 (60) is kept over row 7 only if row 7 were miscounted below 60.
+  EXPECT_EQ(fitOffset(settings, fake), -6);
+}
+
 }  // namespace
 }  // namespace core

@@ -174,6 +174,21 @@ TEST(FreeTypeRasterizer, FontFilesAreUsedDirectlyOrRefused) {
   }
 }
 
+TEST(FreeTypeRasterizer, ADamagedFontsClaimsAreCut) {
+  // Units per em 16, Windows ascent 65535, advances 65535 and a glyph 32767 units wide:
+  // taken at their word these would ask for images of millions of pixels a side.
+  FreeTypeRasterizer rasterizer;
+  rasterizer.useFontFile(std::string(RASTERFONT_TEST_DATA) + "/fonts/absurd_metrics.ttf");
+  rasterizer.setFont({"", 12, false, false});
+  const int limit = 8 * 16 + 64;
+  EXPECT_EQ(rasterizer.font().ascent, limit);
+  EXPECT_EQ(rasterizer.font().descent, limit);
+  EXPECT_EQ(rasterizer.textWidth("A"), limit);
+  core::Settings settings;
+  settings.fontName.clear();
+  EXPECT_LE(core::fitOffset(settings, rasterizer), 0);
+}
+
 TEST(FontLookup, ListsEveryFamilyNameOnceSortedWithoutCase) {
   FontLookup lookup;
   const auto families = lookup.families();
