@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -370,7 +371,12 @@ void TForm1::guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    showFailure(QString::fromStdString(core::cp1251ToUtf8(error.what())));
+    // Messages name files (UTF-8 on this system) or quote file content (Windows-1251).
+    const QByteArray bytes(error.what());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = QString::fromStdString(core::cp1251ToUtf8(bytes.toStdString()));
+    showFailure(text);
   }
 }
 

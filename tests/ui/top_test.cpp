@@ -402,20 +402,24 @@ class TopTest : public QObject {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.txt"));
     writeBytes(bad, "65\r\n3\r\n2\r\n1\r\n\r\n5\r\n12a\r\n\r\n6\r\n9\r\n");
-    dialogs_->fileAnswers << bad << dir.filePath(QStringLiteral("missing.txt"));
+    const QString badText = dir.filePath(QStringLiteral("текст.txt"));
+    writeBytes(badText, "\xC0\xC1\n2\n1\n1\n\n5\n\n1\n\n");
+    dialogs_->fileAnswers << bad << dir.filePath(QStringLiteral("нет.txt")) << badText;
+    form().LoadFrom->click();
     form().LoadFrom->click();
     form().LoadFrom->click();
     QCOMPARE(dialogs_->errors,
              (QStringList{QStringLiteral("'12a' is not a valid integer value."),
                           QStringLiteral("Cannot open file ") +
-                              dir.filePath(QStringLiteral("missing.txt")) + QLatin1Char('.')}));
+                              dir.filePath(QStringLiteral("нет.txt")) + QLatin1Char('.'),
+                          QStringLiteral("'АБ' is not a valid integer value.")}));
     QCOMPARE(form().FontIndexStart->value(), 32);
     QCOMPARE(form().FontTable->model()->rowCount(), 224);
-    QVERIFY(form().TextPreView->toPlainText().contains(QStringLiteral("12a")));
+    QVERIFY(form().TextPreView->toPlainText().startsWith(QStringLiteral("АБ\n")));
 
     dialogs_->fileAnswers << dir.filePath(QStringLiteral("no/dir/font.Cpp"));
     form().SaveAs->click();
-    QCOMPARE(dialogs_->errors.size(), 3);
+    QCOMPARE(dialogs_->errors.size(), 4);
     QVERIFY(dialogs_->errors.last().startsWith(QStringLiteral("Cannot create file ")));
     QVERIFY(form().Cpp->isChecked());
     dialogs_->errors.clear();
