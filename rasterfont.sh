@@ -3,6 +3,7 @@
 #   ./rasterfont.sh run     starts the program
 #   ./rasterfont.sh test    runs every test
 #   ./rasterfont.sh bench   runs the benchmarks (not part of the tests)
+#   ./rasterfont.sh fuzz    runs each fuzz target for a minute (or the seconds given)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -36,6 +37,7 @@ build() {
 }
 
 command="${1:-run}"
+[ "$command" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 install_missing
 case "$command" in
   run)
@@ -77,8 +79,18 @@ TXT
     echo "--- the window, offscreen"
     QT_QPA_PLATFORM=offscreen "$bin/bench/ui_bench" 2>&1 | grep -E "RESULT|msecs|QINFO|FAIL"
     ;;
+  fuzz)
+    # ./rasterfont.sh fuzz [SECONDS]: each target in turn, new inputs kept under build/fuzz/work.
+    cmake --preset fuzz > /dev/null
+    cmake --build --preset fuzz
+    for target in decimal table_file cli_args font_file; do
+      mkdir -p "build/fuzz/work/$target"
+      "build/fuzz/fuzz/fuzz_$target" "build/fuzz/work/$target" "fuzz/corpus/$target" \
+        -max_total_time="${2:-60}" -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/
+    done
+    ;;
   *)
-    echo "usage: $0 [run|test|bench]" >&2
+    echo "usage: $0 [run|test|bench|fuzz [SECONDS]]" >&2
     exit 2
     ;;
 esac
