@@ -110,12 +110,14 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   const std::filesystem::path directory =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::minstd_rand random(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(bytes.size()));
+  const std::string prefix = (directory / target.filename()).string();
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = (directory / ("." + target.filename().string() + ".tmp" +
-                              std::to_string(random() % 1000000)))
-                    .string();
+    // Hidden beside the target, so the rename stays within one file system.
+    temporary = prefix;
+    temporary.insert(prefix.size() - target.filename().string().size(), 1, '.');
+    temporary.append(".tmp").append(std::to_string(random() % 1000000));
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
