@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   qt6-base-dev
   libgtest-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
 )
 
