@@ -37,7 +37,6 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
 
   core::GlyphTable table;
   core::reshape(table, settings);
-  settings.autoOffset = !command.offset.has_value();
   settings.offset.set(command.offset ? *command.offset : core::fitOffset(settings, rasterizer));
   core::captureGlyphs(settings, table, rasterizer);
   writeOutput(command.output, table, settings, out);
