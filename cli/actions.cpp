@@ -23,7 +23,8 @@ core::Settings settingsWithFont(const FontOptions& font) {
 
 }  // namespace
 
-void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out) {
+void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out,
+                 std::ostream& err) {
   core::ExportOptions options = output.options;
   if (options.name.empty()) options.name = core::defaultFontName(document, output.path);
   if (output.path == "-") {
@@ -31,24 +32,25 @@ void writeOutput(const OutputOptions& output, const core::Document& document, st
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
     if (!out) throw core::Error("Stream write error");
-  } else if (output.backup) {
-    core::saveBothOrNeither(output.path, document, *output.format, options);
   } else {
-    core::writeFileAtomically(output.path, output.format->write(document, options));
+    const core::WriteNotices notices =
+        output.backup ? core::saveBothOrNeither(output.path, document, *output.format, options).notices
+                      : core::writeFileAtomically(output.path, output.format->write(document, options));
+    for (const std::string& notice : notices) err << notice << '\n';
   }
 }
 
-void convert(const ConvertCommand& command, std::ostream& out) {
+void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err) {
   core::Document document;
   document.apply({settingsWithFont(command.font), {}});
   const std::string file = core::readFile(command.tableFile);
   const auto load = core::tableFileEdit(file, document.settings());
   if (!load) {
-    throw core::Error(command.tableFile + " is not a table file: it has fewer than 9 lines");
+    throw core::Error(core::quotedText(command.tableFile) + " is not a table file: it has fewer than 9 lines");
   }
   document.apply(*load);
   document.apply(core::normaliseEdit(document));
-  writeOutput(command.output, document, out);
+  writeOutput(command.output, document, out, err);
 }
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -63,7 +65,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     if (std::holds_alternative<HelpCommand>(command)) {
       out << usageText();
     } else if (const auto* c = std::get_if<ConvertCommand>(&command)) {
-      convert(*c, out);
+      convert(*c, out, err);
     } else if (const auto* r = std::get_if<RenderCommand>(&command)) {
       render(*r, out, err);
     } else {

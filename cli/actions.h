@@ -20,11 +20,12 @@ inline constexpr int kExitUsage = 2;
 // Parses `arguments` (without the program name) and runs the command.
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-void convert(const ConvertCommand& command, std::ostream& out);
+void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err);
 void render(const RenderCommand& command, std::ostream& out, std::ostream& err);
 void listFonts(std::ostream& out);
 
 // Writes the export text of a document in normal form where `output` says.
-void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out);
+void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out,
+                 std::ostream& err);
 
 }  // namespace cli

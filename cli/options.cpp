@@ -4,17 +4,22 @@
 #include <map>
 
 #include "core/decimal.h"
+#include "core/error.h"
+#include "core/file_io.h"
 
 namespace cli {
 namespace {
 
 [[noreturn]] void usageError(const std::string& message) { throw UsageError(message); }
 
+// What the user typed, as a message may show it on a terminal.
+std::string quoted(const std::string& text) { return core::quotedText(text); }
+
 int parseNumber(const std::string& option, const std::string& text, const core::SpinRule& rule) {
   const auto value = core::tryParseInteger(text);
-  if (!value) usageError(option + ": '" + text + "' is not a number");
+  if (!value) usageError(option + ": '" + quoted(text) + "' is not a number");
   if (*value < rule.minimum || *value > rule.maximum) {
-    usageError(option + ": " + text + " is outside " + std::to_string(rule.minimum) + ".." +
+    usageError(option + ": " + quoted(text) + " is outside " + std::to_string(rule.minimum) + ".." +
                std::to_string(rule.maximum));
   }
   return *value;
@@ -26,14 +31,14 @@ const core::ExportFormat* parseFormat(const std::string& text) {
   for (const core::ExportFormat& format : core::exportFormats()) {
     ids += (ids.empty() ? "" : ", ") + std::string(format.id);
   }
-  usageError("--format: '" + text + "' is not one of " + ids);
+  usageError("--format: '" + quoted(text) + "' is not one of " + ids);
 }
 
 // FONT_X_MAX takes whole bytes: anything else would cut columns from every row.
 int parseMaxWidth(const std::string& text) {
   const int value = parseNumber("--max-width", text, core::rules::kFontXMax);
   if (!core::rules::kFontXMax.admits(value)) {
-    usageError("--max-width: " + text + " is not a multiple of 8; use " +
+    usageError("--max-width: " + quoted(text) + " is not a multiple of 8; use " +
                std::to_string(value / 8 * 8) + " or " + std::to_string(value / 8 * 8 + 8));
   }
   return value;
@@ -71,12 +76,12 @@ std::vector<std::string> applyOptions(const std::vector<std::string>& arguments,
       continue;
     }
     const auto option = options.find(name);
-    if (option == options.end()) usageError("unknown option '" + name + "'");
+    if (option == options.end()) usageError("unknown option '" + quoted(name) + "'");
     if (option->second.takesValue && !value) {
-      if (i + 1 >= arguments.size()) usageError("missing value after '" + name + "'");
+      if (i + 1 >= arguments.size()) usageError("missing value after '" + quoted(name) + "'");
       value = arguments[++i];
     }
-    if (!option->second.takesValue && value) usageError("option '" + name + "' takes no value");
+    if (!option->second.takesValue && value) usageError("option '" + quoted(name) + "' takes no value");
     option->second.apply(value.value_or(""));
   }
   return positional;
@@ -91,14 +96,14 @@ Value parseChoice(const std::string& option, const std::string& text,
     if (text == name) return value;
     listed += (listed.empty() ? "" : ", ") + std::string(name);
   }
-  usageError(option + ": '" + text + "' is not one of " + listed);
+  usageError(option + ": '" + quoted(text) + "' is not one of " + listed);
 }
 
 void addOutputOptions(OptionTable& table, OutputOptions& output) {
   table["--format"] = {true, [&](const std::string& v) { output.format = parseFormat(v); }};
   table["--name"] = {true, [&](const std::string& v) {
-                       if (!core::isFontName(v)) {
-                         usageError("--name: '" + v + "' is no C identifier (letters, digits and _, no keyword)");
+                       if (const auto problem = core::fontNameProblem(v)) {
+                         usageError("--name: '" + quoted(v) + "' " + *problem);
                        }
                        output.options.name = v;
                      }};
@@ -135,7 +140,9 @@ void addFontOptions(OptionTable& table, FontOptions& font) {
 }
 
 void checkOutput(const OutputOptions& output) {
-  if (output.backup && output.path == "-") usageError("--backup needs an output file (-o FILE)");
+  if (output.backup && (output.path == "-" || core::descriptorOf(output.path))) {
+    usageError("--backup needs an output file (-o FILE)");
+  }
 }
 
 ConvertCommand parseConvert(const std::vector<std::string>& arguments) {
@@ -164,14 +171,14 @@ RenderCommand parseRender(const std::vector<std::string>& arguments) {
   options["--range"] = {true, [&](const std::string& v) {
                           const auto dash = v.find('-', 1);
                           if (dash == std::string::npos) {
-                            usageError("--range: '" + v + "' is not FIRST-LAST");
+                            usageError("--range: '" + quoted(v) + "' is not FIRST-LAST");
                           }
                           command.asciiStart =
                               parseNumber("--range", v.substr(0, dash), core::rules::kAsciiStart);
                           command.asciiEnd =
                               parseNumber("--range", v.substr(dash + 1), core::rules::kAsciiEnd);
                           if (command.asciiEnd < command.asciiStart) {
-                            usageError("--range: '" + v + "' is empty");
+                            usageError("--range: '" + quoted(v) + "' is empty");
                           }
                         }};
   options["--height"] = {true, [&](const std::string& v) {
@@ -195,7 +202,7 @@ RenderCommand parseRender(const std::vector<std::string>& arguments) {
                         command.dpi = parseNumber("--dpi", v, core::SpinRule{1, 2400, 1, 96});
                       }};
   const auto positional = applyOptions(arguments, 1, options);
-  if (!positional.empty()) usageError("unexpected argument '" + positional.front() + "'");
+  if (!positional.empty()) usageError("unexpected argument '" + quoted(positional.front()) + "'");
   if (namedFont && !command.font.file.empty()) usageError("--font and --font-file exclude each other");
   checkOutput(command.output);
   return command;
@@ -216,7 +223,7 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.size() > 1) usageError("fonts takes no arguments");
     return FontsCommand{};
   }
-  usageError("unknown command '" + command + "'");
+  usageError("unknown command '" + quoted(command) + "'");
 }
 
 std::string usageText() {

@@ -47,7 +47,7 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   document.apply(core::normaliseEdit(document));
   OutputOptions output = command.output;
   output.options.fontAscent = rasterizer.font().ascent;  // the baseline of gfx and bdf
-  writeOutput(output, document, out);
+  writeOutput(output, document, out, err);
 }
 
 void listFonts(std::ostream& out) {

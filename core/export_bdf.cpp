@@ -13,11 +13,13 @@
 namespace core {
 namespace {
 
-// The family as an XLFD field holds it: printable ASCII without '-', '?', '*', ',' or '"'.
+// The family as an XLFD field holds it: printable ASCII without '-', '?', '*', ',' or '"',
+// any other character '_', at most kMaxOutsideText of them.
 std::string xlfdField(std::string_view utf8) {
   std::string field;
-  for (const char c : utf8) {
+  for (const char c : shortened(utf8)) {
     const auto u = static_cast<unsigned char>(c);
+    if ((u & 0xC0) == 0x80) continue;  // the rest of a character already written as '_'
     const bool plain = u >= 0x20 && u < 0x7F && c != '-' && c != '?' && c != '*' && c != ',' && c != '"';
     field += plain ? c : '_';
   }

@@ -69,8 +69,17 @@ std::string writeC(const Document& document, const ExportOptions& options) {
   define("LAYOUT", layout);
   if (paged) define("PAGES", pages);
 
-  // Widths up to 255 fit a byte; FONT_X_MAX 256 allows one more.
+  // Widths up to 255 fit a byte; FONT_X_MAX 256 allows one more. A table file may hold any
+  // number as a width: one that the array cannot hold would not compile (or would wrap).
   const char* widthType = columns > 255 ? "uint16_t" : "uint8_t";
+  const int widestWidth = columns > 255 ? 65535 : 255;
+  for (int row = 1; row <= count; ++row) {
+    const int width = table.width(row);
+    if (width < 0 || width > widestWidth) {
+      throw Error("The c format holds a width in 0 ... " + toDecimal(widestWidth) + ": glyph " +
+                  characterNote(settings, row) + " is " + toDecimal(width) + " pixels wide");
+    }
+  }
   text += "\nstatic const ";
   text += widthType;
   text += ' ' + name + "_widths[" + macro + "_COUNT] PROGMEM " + macro + "_UNUSED = {";

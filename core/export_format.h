@@ -46,10 +46,16 @@ const ExportFormat* findExportFormat(std::string_view id);
 // The table file: the layout that loads back, written beside every save.
 const ExportFormat& tableFileFormat();
 
-// Whether `text` can name the font's arrays: a C identifier that is no C or C++ keyword.
+inline constexpr std::size_t kMaxFontNameLength = 63;
+
+// Why `text` cannot name the font's arrays and defines in every format ("is a keyword of C or
+// C++"), or nothing when it can: a C identifier of at most kMaxFontNameLength characters that
+// is no keyword of C, C++ or GNU C, not reserved to the compiler, and no name that the export
+// or the headers it includes declare.
+std::optional<std::string> fontNameProblem(std::string_view text);
 bool isFontName(std::string_view text);
-// A font name made from any text: letters, digits and '_' kept, the rest '_', never starting
-// with a digit; "font" for nothing.
+// A font name made from any text, always one that isFontName takes: letters and digits kept
+// in lower case, the rest '_', a clash mended with "font_" or "_font"; "font" for nothing.
 std::string fontNameFrom(std::string_view text);
 // The name a font gets without --name: from the output file's name when there is one (the
 // "digits" of "digits.h"), otherwise from the font and size ("liberation_sans_12").

@@ -45,7 +45,7 @@ std::string commentSafe(std::string_view cp1251) {
       safe += '?';
     } else {
       safe += static_cast<char>(c);
-      if (c == '*' && i + 1 < cp1251.size() && cp1251[i + 1] == '/') safe += ' ';
+      if (opensOrClosesComment(cp1251, i)) safe += ' ';
     }
   }
   return safe;

@@ -18,8 +18,14 @@ inline constexpr std::string_view kCrLf = "\r\n";
 std::string fontComment(const Settings& settings);
 
 // A name from outside (a font's family) made safe inside a comment of any format: "*/" cannot
-// close the comment ("* /") and control characters cannot break its line ('?').
+// close the comment ("* /"), "/*" cannot open one within it ("/ *"), and control characters
+// cannot break its line ('?').
 std::string commentSafe(std::string_view cp1251);
+
+// Whether text[i] and text[i + 1] are "/*" or "*/".
+constexpr bool opensOrClosesComment(std::string_view text, std::size_t i) {
+  return i + 1 < text.size() && ((text[i] == '*' && text[i + 1] == '/') || (text[i] == '/' && text[i + 1] == '*'));
+}
 
 // FONT_X_MAX / 8: the bytes of one pixel row.
 int bytesPerRow(const Settings& settings);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -44,10 +46,10 @@ class FileDescriptor {
 };
 
 [[noreturn]] void cannotOpen(const std::string& path) {
-  throw Error(formatMessage("Cannot open file %s", path));
+  throw Error(formatMessage("Cannot open file %s", quotedText(path)));
 }
 [[noreturn]] void cannotCreate(const std::string& path) {
-  throw Error(formatMessage("Cannot create file %s", path));
+  throw Error(formatMessage("Cannot create file %s", quotedText(path)));
 }
 [[noreturn]] void writeError() { throw Error("Stream write error"); }
 
@@ -61,10 +63,12 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Follows symbolic links so that the rename replaces the link's target, not the link.
-std::filesystem::path resolveLinks(std::filesystem::path path) {
+// Follows symbolic links so that the rename replaces the link's target, not the link. A loop
+// of links has no target to replace: nothing, then.
+std::optional<std::filesystem::path> resolveLinks(std::filesystem::path path) {
   std::error_code error;
-  for (int depth = 0; depth < 40 && std::filesystem::is_symlink(path, error); ++depth) {
+  for (int depth = 0; std::filesystem::is_symlink(path, error); ++depth) {
+    if (depth == 40) return std::nullopt;  // as many as the kernel follows (ELOOP)
     const auto target = std::filesystem::read_symlink(path, error);
     if (error) break;
     path = target.is_absolute() ? target : path.parent_path() / target;
@@ -78,6 +82,19 @@ void writeInPlace(const std::string& path, std::string_view bytes) {
   if (!writeAll(file.get(), bytes) || !file.close()) writeError();
 }
 
+// Gives the new file the owner and group of the one it replaces, which a user saving with sudo
+// would otherwise lose; says what it could not keep.
+void keepOwner(int fd, const struct stat& existing, const std::string& path, std::vector<std::string>& notices) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0 || (made.st_uid == existing.st_uid && made.st_gid == existing.st_gid)) return;
+  if (::fchown(fd, existing.st_uid, existing.st_gid) == 0) return;
+  const bool groupKept = ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0;
+  notices.push_back("Cannot keep the owner of " + quotedText(path) + " (user " +
+                    std::to_string(existing.st_uid) +
+                    (groupKept ? "" : ", group " + std::to_string(existing.st_gid)) +
+                    "): it now belongs to you; its permissions are kept");
+}
+
 // A short name beside the target that no other file has: the target's own name may already be
 // as long as a name can be.
 std::string freshName(const std::filesystem::path& directory, std::minstd_rand& random) {
@@ -87,8 +104,18 @@ std::string freshName(const std::filesystem::path& directory, std::minstd_rand& 
 // The data of one target, written aside and whole on disk, until put in the target's place.
 class PendingFile {
  public:
-  PendingFile(const std::string& path, std::string_view bytes)
-      : path_(path), bytes_(bytes), target_(resolveLinks(path)), file_(-1) {
+  PendingFile(const std::string& path, std::string_view bytes, std::vector<std::string>& notices)
+      : path_(path), bytes_(bytes), file_(-1) {
+    if ((descriptor_ = descriptorOf(path))) {
+      // What the shell opened: written as it stands, in append mode when opened so.
+      const int flags = ::fcntl(*descriptor_, F_GETFL);
+      if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) cannotCreate(path_);
+      inPlace_ = true;
+      return;
+    }
+    const auto target = resolveLinks(path);
+    if (!target) cannotCreate(path_);
+    target_ = *target;
     struct stat existing {};
     const bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) cannotCreate(path_);
@@ -102,7 +129,10 @@ class PendingFile {
     directory_ = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
     random_.seed(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(bytes.size()));
     open();
-    if (exists) ::fchmod(file_.get(), existing.st_mode & 07777);
+    if (exists) {
+      keepOwner(file_.get(), existing, path_, notices);
+      ::fchmod(file_.get(), existing.st_mode & 07777);  // after the owner, which may clear set-id bits
+    }
     if (!writeAll(file_.get(), bytes) || ::fdatasync(file_.get()) != 0) {
       discard();
       writeError();
@@ -115,6 +145,10 @@ class PendingFile {
 
   // Puts the data in the target's place.
   void commit() {
+    if (descriptor_) {
+      if (!writeAll(*descriptor_, bytes_)) writeError();
+      return;
+    }
     if (inPlace_) return writeInPlace(path_, bytes_);
     if (unnamed_) {
       // A new target is linked straight to its name; an existing one is replaced by a rename,
@@ -169,6 +203,7 @@ class PendingFile {
 
   std::string path_;
   std::string_view bytes_;
+  std::optional<int> descriptor_;  // a descriptor of this process's that the path names
   std::filesystem::path target_;
   std::filesystem::path directory_;
   std::string temporary_;  // the named file while there is one
@@ -188,7 +223,7 @@ std::string readFile(const std::string& path) {
     cannotOpen(path);
   }
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadFileSize) {
-    throw Error(formatMessage("File %s is too large: a table file is at most 64 MiB", path));
+    throw Error(formatMessage("File %s is too large: a table file is at most 64 MiB", quotedText(path)));
   }
   std::string content(static_cast<std::size_t>(info.st_size), '\0');
   std::size_t filled = 0;
@@ -205,21 +240,40 @@ std::string readFile(const std::string& path) {
   }
   content.resize(filled);
   if (content.size() > kMaxReadFileSize) {
-    throw Error(formatMessage("File %s is too large: a table file is at most 64 MiB", path));
+    throw Error(formatMessage("File %s is too large: a table file is at most 64 MiB", quotedText(path)));
   }
   return content;
 }
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
-  PendingFile(path, bytes).commit();
+std::optional<int> descriptorOf(std::string_view path) {
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(folder)) continue;
+    const std::string_view number = path.substr(folder.size());
+    if (number.empty() || number.size() > 9 ||
+        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    return std::stoi(std::string(number));
+  }
+  return std::nullopt;
 }
 
-void writeFilesAtomically(const std::vector<FileContent>& files) {
+WriteNotices writeFileAtomically(const std::string& path, std::string_view bytes) {
+  WriteNotices notices;
+  PendingFile(path, bytes, notices).commit();
+  return notices;
+}
+
+WriteNotices writeFilesAtomically(const std::vector<FileContent>& files) {
+  WriteNotices notices;
   std::vector<std::unique_ptr<PendingFile>> pending;
   for (const FileContent& file : files) {
-    pending.push_back(std::make_unique<PendingFile>(file.path, file.bytes));
+    pending.push_back(std::make_unique<PendingFile>(file.path, file.bytes, notices));
   }
   for (const auto& file : pending) file->commit();
+  return notices;
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,23 @@ inline constexpr std::uintmax_t kMaxReadFileSize = 64u << 20;
 // limit for a file larger than kMaxReadFileSize.
 std::string readFile(const std::string& path);
 
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or nothing.
+std::optional<int> descriptorOf(std::string_view path);
+
+// What a write could not keep of a file it replaced, as sentences for the user.
+using WriteNotices = std::vector<std::string>;
+
 // Writes `bytes` to `path` without ever leaving a truncated file: the data goes to an unnamed
 // file beside the target, which takes the target's place only once it is whole on disk (an
-// existing file keeps its mode; a symbolic link stays a link and its target gets the data). A
-// process killed meanwhile leaves nothing behind. A target that exists and is no regular file
-// (a device such as /dev/stdout) is written in place. An existing target that the user may not
-// write is refused, as shell redirection refuses it.
-// Throws "Cannot create file <path>" or "Stream write error".
-void writeFileAtomically(const std::string& path, std::string_view bytes);
+// existing file keeps its mode, owner and group; a symbolic link stays a link and its target
+// gets the data). A process killed meanwhile leaves nothing behind. Only a regular file is
+// replaced: a path naming one of this process's descriptors (/dev/stdout) is written to that
+// descriptor as it stands, in append mode when the shell opened it so, and a target that is no
+// regular file (a FIFO, a device) is opened and written in place. An existing target that the
+// user may not write is refused, as shell redirection refuses it, and so is a loop of links.
+// Throws "Cannot create file <path>" or "Stream write error". Returns what it could not keep
+// (an owner that only the superuser may give).
+WriteNotices writeFileAtomically(const std::string& path, std::string_view bytes);
 
 struct FileContent {
   std::string path;
@@ -31,6 +41,6 @@ struct FileContent {
 
 // As writeFileAtomically for several files, all or nothing: every file is written aside first,
 // and only when all are whole do they take their places. A failure before that changes none.
-void writeFilesAtomically(const std::vector<FileContent>& files);
+WriteNotices writeFilesAtomically(const std::vector<FileContent>& files);
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include "core/cp1251.h"
 #include "core/decimal.h"
 #include "core/error.h"
+#include "core/export_text.h"
 
 namespace core {
 
@@ -51,10 +52,25 @@ std::string commentText(std::string_view utf8) {
       safe += kHex[c & 15];
     } else {
       safe += static_cast<char>(c);
-      if (c == '*' && i + 1 < utf8.size() && utf8[i + 1] == '/') safe += ' ';
+      if (opensOrClosesComment(utf8, i)) safe += ' ';
     }
   }
   return safe;
+}
+
+std::string shortened(std::string_view utf8) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (++characters == kMaxOutsideText) {
+      // The 128th character starts here: keep it only if it is the last.
+      std::size_t end = i + 1;
+      while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+      if (end == utf8.size()) break;
+      return std::string(utf8.substr(0, i)) + "\u2026";
+    }
+  }
+  return std::string(utf8);
 }
 
 std::string characterNote(const Settings& settings, int row) {
@@ -75,7 +91,7 @@ std::string characterNote(const Settings& settings, int row) {
 
 std::string fontNote(const Document& document) {
   const Settings& settings = document.settings();
-  std::string note = commentText(settings.fontName) + " " + toDecimal(settings.size) + " pt";
+  std::string note = commentText(shortened(settings.fontName)) + " " + toDecimal(settings.size) + " pt";
   if (settings.bold) note += " bold";
   if (settings.italic) note += " italic";
   note += ", codes " + toDecimal(settings.asciiStart) + " ... " + toDecimal(settings.asciiEnd) +

@@ -30,8 +30,14 @@ std::optional<InkBox> inkBox(const Document& document, int row);
 int baselineRow(const Document& document, const ExportOptions& options);
 
 // UTF-8 text made safe inside a comment of C and of assemblers: control characters (and a
-// backslash) as \xHH, and "*/" broken as "* /".
+// backslash) as \xHH, and "/*" and "*/" broken as "/ *" and "* /".
 std::string commentText(std::string_view utf8);
+
+// Outside text (a font's family) as comments and name fields hold it: at most
+// kMaxOutsideText characters, the last of a longer text replaced by "…", so that no line
+// outgrows what assemblers and X11's tools read.
+inline constexpr std::size_t kMaxOutsideText = 128;
+std::string shortened(std::string_view utf8);
 
 // A character as a comment names it: "65 'A'", or "192 U+0410" outside printable ASCII.
 std::string characterNote(const Settings& settings, int row);

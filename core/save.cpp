@@ -6,7 +6,7 @@ namespace core {
 namespace {
 
 SavedTexts textsOf(const Document& document, const ExportFormat& format, const ExportOptions& options) {
-  return {format.write(document, options), tableFileFormat().write(document, options)};
+  return {format.write(document, options), tableFileFormat().write(document, options), {}};
 }
 
 }  // namespace
@@ -15,16 +15,18 @@ SavedTexts saveWithBackup(const std::string& path, const Document& document,
                           const ExportFormat& format, const ExportOptions& options) {
   SavedTexts texts;
   texts.exported = format.write(document, options);
-  writeFileAtomically(path, texts.exported);
+  texts.notices = writeFileAtomically(path, texts.exported);
   texts.backup = tableFileFormat().write(document, options);
-  writeFileAtomically(path + ".bak", texts.backup);
+  for (std::string& notice : writeFileAtomically(path + ".bak", texts.backup)) {
+    texts.notices.push_back(std::move(notice));
+  }
   return texts;
 }
 
 SavedTexts saveBothOrNeither(const std::string& path, const Document& document,
                              const ExportFormat& format, const ExportOptions& options) {
   SavedTexts texts = textsOf(document, format, options);
-  writeFilesAtomically({{path, texts.exported}, {path + ".bak", texts.backup}});
+  texts.notices = writeFilesAtomically({{path, texts.exported}, {path + ".bak", texts.backup}});
   return texts;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/export_format.h"
+#include "core/file_io.h"
 
 namespace core {
 
@@ -12,6 +13,7 @@ class Document;
 struct SavedTexts {
   std::string exported;  // in the chosen format, as written to `path`
   std::string backup;    // table-file layout, as written to `path` + ".bak"
+  WriteNotices notices;  // what the files replaced could not keep (their owner)
 };
 
 // Writes the export file, then its backup, each atomically: a failure of the export file leaves

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/error.h"
 #include "render/font_error.h"
 
 namespace render {
@@ -37,7 +38,7 @@ std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0
 
 void checkFontFile(const std::string& path, int faceIndex) {
   const auto refuse = [&](const std::string& why) -> void {
-    throw FontError("Cannot open font file " + path + ": " + why);
+    throw FontError("Cannot open font file " + core::quotedText(path) + ": " + why);
   };
   File file(path);
   struct stat info {};
@@ -56,7 +57,7 @@ void checkFontFile(const std::string& path, int faceIndex) {
     return bytes;
   };
   const auto damaged = [&](const std::string& what) {
-    throw FontError("Cannot use font file " + path + ": it is damaged (" + what + ")");
+    throw FontError("Cannot use font file " + core::quotedText(path) + ": it is damaged (" + what + ")");
   };
 
   std::uint64_t directory = 0;
@@ -83,7 +84,7 @@ void checkFontFile(const std::string& path, int faceIndex) {
     const std::uint8_t* record = records.data() + 16 * t;
     const std::uint64_t end = std::uint64_t{u32(record + 8)} + u32(record + 12);
     if (end > size) {
-      damaged("table '" + std::string(reinterpret_cast<const char*>(record), 4) +
+      damaged("table '" + core::quotedText(std::string(reinterpret_cast<const char*>(record), 4)) +
               "' runs past the end of the file");
     }
   }

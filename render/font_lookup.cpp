@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/error.h"
 #include "render/font_error.h"
 
 namespace render {
@@ -72,7 +73,7 @@ FontMatch FontLookup::match(const std::string& family, bool bold, bool italic) {
   PatternHandle found(FcFontMatch(config, pattern.get(), &result));
   FcChar8* file = nullptr;
   if (!found || FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch) {
-    throw FontError("No font is installed to render \"" + family + "\"");
+    throw FontError("No font is installed to render \"" + core::quotedText(family) + "\"");
   }
 
   FontMatch match;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/cp1251.h"
+#include "core/error.h"
 #include "render/font_error.h"
 #include "render/font_file.h"
 #include "render/font_lookup.h"
@@ -162,11 +163,11 @@ struct FreeTypeRasterizer::Impl {
     checkFontFile(file, index);
     FT_Face raw = nullptr;
     if (const FT_Error error = FT_New_Face(library.get(), file.c_str(), index, &raw)) {
-      throw FontError("Cannot open font file " + file + ": " + errorText(error));
+      throw FontError("Cannot open font file " + core::quotedText(file) + ": " + errorText(error));
     }
     FaceHandle handle(raw);
     if (!FT_IS_SCALABLE(raw)) {
-      throw FontError("Cannot use font file " + file + ": it is not a scalable font");
+      throw FontError("Cannot use font file " + core::quotedText(file) + ": it is not a scalable font");
     }
     if (FT_Select_Charmap(raw, FT_ENCODING_UNICODE) != 0) {
       FT_Select_Charmap(raw, FT_ENCODING_MS_SYMBOL);
@@ -200,7 +201,7 @@ struct FreeTypeRasterizer::Impl {
     resolved.ascent = chosen.ascent;
     resolved.descent = chosen.descent;
     resolved.family = entry.face->family_name ? entry.face->family_name : "";
-    fontDescription = "\"" + resolved.family + "\" (" + file + ")";
+    fontDescription = "\"" + core::quotedText(resolved.family) + "\" (" + core::quotedText(file) + ")";
   }
 
   void setSize(int ppem) {
@@ -486,13 +487,14 @@ int FreeTypeRasterizer::missingGlyphs(std::string_view text) {
 
 std::string missingGlyphsNotice(const ResolvedFont& font, int missing, int total) {
   if (missing <= 0) return {};
-  return "font \"" + font.family + "\" has no glyph for " + std::to_string(missing) + " of " +
+  return "font \"" + core::quotedText(font.family) + "\" has no glyph for " + std::to_string(missing) + " of " +
          std::to_string(total) + " codes";
 }
 
 std::string substitutionNotice(const ResolvedFont& font) {
   if (!font.substituted) return {};
-  return "font \"" + font.requested + "\" not installed; using \"" + font.family + "\"";
+  return "font \"" + core::quotedText(font.requested) + "\" not installed; using \"" +
+         core::quotedText(font.family) + "\"";
 }
 
 const ResolvedFont& FreeTypeRasterizer::font() const { return impl_->resolved; }

@@ -282,8 +282,8 @@ core::ExportOptions TForm1::exportOptions(const QString& file) const {
   core::ExportOptions options;
   // A name typed for another format is no concern of this one.
   const std::string name = takesName(chosenFormat().id) ? ExportName->text().trimmed().toStdString() : "";
-  if (!name.empty() && !core::isFontName(name)) {
-    throw core::Error("'" + name + "' is no C identifier (letters, digits and _, no keyword)");
+  if (const auto problem = core::fontNameProblem(name); !name.empty() && problem) {
+    throw core::Error("'" + core::quotedText(name) + "' " + *problem);
   }
   options.name = name.empty() ? core::defaultFontName(document_->document(), fileName(file)) : name;
   options.layout = static_cast<core::Layout>(ExportLayout->currentIndex());
@@ -645,6 +645,7 @@ void TForm1::saveTo(const QString& name) {
   core::SavedTexts texts = core::saveWithBackup(fileName(name), document_->document(), chosenFormat(),
                                                 exportOptions(name));
   TextPreView->setBytes(std::move(texts.backup));
+  if (!texts.notices.empty()) StatusBar1->showMessage(QString::fromStdString(texts.notices.front()));
   document_->markSaved();
   savedFile_ = documentFile_ = name;
   savedFormat_ = &chosenFormat();

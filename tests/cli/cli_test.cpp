@@ -72,9 +72,14 @@ TEST(CliOptions, UsageErrorsNameTheProblem) {
       {{"render", "--range", "32"}, "--range: '32' is not FIRST-LAST"},
       {{"render", "--max-width", "7"}, "--max-width: 7 is outside 8..256"},
       {{"render", "--max-width", "12"}, "--max-width: 12 is not a multiple of 8; use 8 or 16"},
-      {{"render", "--name", "1st"}, "--name: '1st' is no C identifier (letters, digits and _, no keyword)"},
-      {{"render", "--name", "int"}, "--name: 'int' is no C identifier (letters, digits and _, no keyword)"},
-      {{"render", "--name", "my-font"}, "--name: 'my-font' is no C identifier (letters, digits and _, no keyword)"},
+      {{"render", "--name", "1st"}, "--name: '1st' is no C identifier (letters, digits and _, not starting with a digit)"},
+      {{"render", "--name", "my-font"}, "--name: 'my-font' is no C identifier (letters, digits and _, not starting with a digit)"},
+      {{"render", "--name", std::string(64, 'f')},
+       "--name: '" + std::string(64, 'f') + "' is 64 characters long; a name has at most 63"},
+      {{"render", "--name", "\x1b]0;x\a"}, "--name: '\\x1B]0;x\\x07' is no C identifier (letters, digits and _, not starting with a digit)"},
+      {{"render", "--layout", "\x1b[2J"}, "--layout: '\\x1B[2J' is not one of rows-lsb, rows-msb, pages"},
+      {{"render", "--bogus\xc2\x9b[2J"}, "unknown option '--bogus\\xC2\\x9B[2J'"},
+      {{"render", "--bogus\x9b[2J\xd0\x96"}, "unknown option '--bogus\\x9B[2J\xd0\x96'"},
       {{"render", "--layout", "columns"}, "--layout: 'columns' is not one of rows-lsb, rows-msb, pages"},
       {{"render", "--bdf-encoding", "latin1"}, "--bdf-encoding: 'latin1' is not one of unicode, codepage"},
       {{"render", "--baseline", "300"}, "--baseline: 300 is outside 0..255"},
@@ -98,6 +103,67 @@ TEST(CliOptions, UsageErrorsNameTheProblem) {
     EXPECT_EQ(result.status, kExitUsage);
     EXPECT_NE(result.err.find(c.message), std::string::npos);
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// Names that no header of any format may declare; each once broke a compiler although the
+// export succeeded.
+TEST(CliOptions, NamesThatCannotCompileAreRefusedSayingWhy) {
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"int", "is a keyword of C or C++"},
+      {"typeof", "is a keyword of C or C++"},
+      {"constexpr", "is a keyword of C or C++"},
+      {"_Atomic", "is reserved to the compiler (a name may not start with _ or hold __)"},
+      {"_Thread_local", "is reserved to the compiler (a name may not start with _ or hold __)"},
+      {"__attribute__", "is reserved to the compiler (a name may not start with _ or hold __)"},
+      {"my__font", "is reserved to the compiler (a name may not start with _ or hold __)"},
+      {"_font", "is reserved to the compiler (a name may not start with _ or hold __)"},
+      {"PROGMEM", "has no lower-case letter: such names are the headers' macros (avr/io.h defines hundreds)"},
+      {"UINT8_MAX", "has no lower-case letter: such names are the headers' macros (avr/io.h defines hundreds)"},
+      {"PORTB", "has no lower-case letter: such names are the headers' macros (avr/io.h defines hundreds)"},
+      {"GFXfont", "is declared by the headers the export includes"},
+      {"GFXglyph", "is declared by the headers the export includes"},
+      {"uint8_t", "is declared by the headers the export includes"},
+      {"size_t", "is declared by the headers the export includes"},
+      {"main", "is declared by the headers the export includes"},
+      {"pgm_read_byte", "is declared by the headers the export includes"},
+      {"memcpy_P", "is declared by the headers the export includes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      parseCommandLine({"render", "--format", "gfx", "--name", c.name});
+      ADD_FAILURE() << "no usage error";
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.what(), std::string("--name: '") + c.name + "' " + c.why);
+    }
+  }
+  for (const char* name : {"font", "Font16", "my_font_8x16", "GFXfont_ru", "uint8", "mainfont"}) {
+    EXPECT_TRUE(core::isFontName(name)) << name;
+  }
+}
+
+// A name made from a file or a font always passes, mending its clash.
+TEST(CliOptions, DerivedNamesAreAlwaysValid) {
+  struct Case {
+    std::string from;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"digits", "digits"},          {"uint8_t", "uint8_t_font"},   {"main", "main_font"},
+      {"int", "int_font"},           {"__X__", "x"},                {"pgm_read", "font_pgm_read_font"},
+      {"8x16", "font_8x16"},         {"Liberation Sans 12", "liberation_sans_12"},
+      {"", "font"},                  {std::string(100, 'a'), std::string(53, 'a')},
+      {"memcpy_P", "memcpy_p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(core::fontNameFrom(c.from), c.name);
+    EXPECT_TRUE(core::isFontName(core::fontNameFrom(c.from)));
   }
 }
 

@@ -32,6 +32,8 @@ struct RunOptions {
   bool ordinaryUser = false;  // as "nobody" when the tests run as root, who may write anything
   const char* standardOutput = "/dev/null";  // nullptr: closed
   rlim_t fileSizeLimit = RLIM_INFINITY;  // a write beyond it kills the process (SIGXFSZ)
+  bool appendOutput = false;  // standard output opened as ">>" opens it
+  std::string* pipedOutput = nullptr;  // standard output a pipe, as "| cat" makes it; read here
 };
 
 Outcome runCli(const std::vector<std::string>& arguments, const fs::path& scratch,
@@ -43,13 +45,18 @@ Outcome runCli(const std::vector<std::string>& arguments, const fs::path& scratc
   argv.push_back(nullptr);
 
   const fs::path errPath = scratch / "stderr";
+  int pipeEnds[2] = {-1, -1};
+  if (options.pipedOutput && ::pipe(pipeEnds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ::dup2(in, 0), ::dup2(err, 2);
-    if (options.standardOutput) {
-      ::dup2(::open(options.standardOutput, O_WRONLY), 1);
+    if (options.pipedOutput) {
+      ::dup2(pipeEnds[1], 1);
+      ::close(pipeEnds[0]), ::close(pipeEnds[1]);
+    } else if (options.standardOutput) {
+      ::dup2(::open(options.standardOutput, O_WRONLY | (options.appendOutput ? O_APPEND : 0)), 1);
     } else {
       ::close(1);
     }
@@ -62,6 +69,14 @@ Outcome runCli(const std::vector<std::string>& arguments, const fs::path& scratc
     _exit(126);
   }
   Outcome outcome;
+  if (options.pipedOutput) {
+    ::close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+      options.pipedOutput->append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+  }
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
@@ -111,6 +126,10 @@ TEST_F(HostileInputs, EachEndsWithItsStatusAndMessageAndWritesNothing) {
   ::mkfifo(fifo.c_str(), 0600);
   std::string font = slurp("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   const std::string lessOneByte = file("cut1.ttf", font.substr(0, font.size() - 1));
+  std::string escapeTag = font.substr(0, font.size() - 1);  // 'prep' renamed to an escape
+  escapeTag.replace(escapeTag.find("prep"), 4, "\x1b[2J");
+  const std::string escapeTagFont = file("tag.ttf", escapeTag);
+  const std::string escapeName = (dir_ / "\x1b]0;title\x07.txt").string();
   font.resize(2000);
 
   struct Case {
@@ -147,6 +166,11 @@ TEST_F(HostileInputs, EachEndsWithItsStatusAndMessageAndWritesNothing) {
       {"a font less its last byte", {"render", "--font-file", lessOneByte}, 1,
        "Cannot use font file " + lessOneByte +
            ": it is damaged (table 'prep' runs past the end of the file)\n"},
+      {"a table tag that is an escape sequence", {"render", "--font-file", escapeTagFont}, 1,
+       "Cannot use font file " + escapeTagFont +
+           ": it is damaged (table '\\x1B[2J' runs past the end of the file)\n"},
+      {"a missing file named with escapes", {"convert", escapeName}, 1,
+       "Cannot open file " + dir_.string() + "/\\x1B]0;title\\x07.txt\n"},
       {"a FIFO as font", {"render", "--font-file", fifo}, 1,
        "Cannot open font file " + fifo + ": not a regular file\n"},
       {"not a font", {"render", "--font-file", file("text.ttf", "hello")}, 1,
@@ -238,7 +262,7 @@ TEST_F(HostileInputs, OddFontsRenderWhatTheyHoldAndSaySo) {
        "",
        [](const std::string& text) {
          const std::string header = text.substr(0, text.find("\r\n"));
-         EXPECT_NE(header.find(":X * / int injected = 1; /*, "), std::string::npos) << header;
+         EXPECT_NE(header.find(":X * / int injected = 1; / *, "), std::string::npos) << header;
          EXPECT_EQ(header.find("*/"), header.size() - 2) << header;
        }},
       {"a symbol font: codes at 0xF000 + the byte",
@@ -315,7 +339,11 @@ TEST_F(HostileInputs, SavingFaults) {
       {"a directory in the way", {"-o", at("taken.cpp")}, 1,
        "Cannot create file " + at("taken.cpp") + "\n"},
       {"disk full", {"-o", "/dev/full"}, 1, "Stream write error\n"},
-      {"a symlink", {"-o", at("link.cpp")}, 0, ""},
+      // root's file, replaced by an ordinary user: its owner cannot be kept, and that is said
+      {"a symlink", {"-o", at("link.cpp")}, 0,
+       ::geteuid() != 0 ? ""
+                        : "Cannot keep the owner of " + at("link.cpp") +
+                              " (user 0, group 0): it now belongs to you; its permissions are kept\n"},
       {"a read-only file", {"-o", at("ro.cpp")}, 1, "Cannot create file " + at("ro.cpp") + "\n"},
       {"a link to a read-only file", {"-o", at("link-ro.cpp")}, 1,
        "Cannot create file " + at("link-ro.cpp") + "\n"},
@@ -346,6 +374,61 @@ TEST_F(HostileInputs, SavingFaults) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name.find(".tmp") == std::string::npos && !name.starts_with(".rasterfont"))
         << entry.path();
+  }
+}
+
+// Targets that are no plain file: a descriptor the shell opened is written as it stands (so
+// ">> log" appends and "| cat" works), a loop of links is refused and stays, and a file that
+// is replaced keeps its owner.
+TEST_F(HostileInputs, OutputsThatAreNoPlainFile) {
+  const std::string input = file("table.txt", "65\n3\n2\n1\n\n5\n4\n\n6\n9\n7\n5\n");
+  const std::string expected = "65\r\n3\r\n2\r\n1\r\n\r\n5\r\n4\r\n\r\n6\r\n9\r\n7\r\n5\r\n";
+  const auto convert = [&](const std::string& target, RunOptions options = {}) {
+    return runCli({"convert", input, "--format", "txt", "-o", target}, dir_, options);
+  };
+
+  for (const std::string target : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(target);
+    const std::string log = file("build.log", "earlier line\n");
+    const Outcome appended = convert(target, {.standardOutput = log.c_str(), .appendOutput = true});
+    EXPECT_EQ(appended.status, 0) << appended.err;
+    EXPECT_EQ(slurp(log), "earlier line\n" + expected);
+
+    std::string piped;
+    const Outcome throughPipe = convert(target, {.pipedOutput = &piped});
+    EXPECT_EQ(throughPipe.status, 0) << throughPipe.err;
+    EXPECT_EQ(piped, expected);
+  }
+  const Outcome closed = convert("/dev/stdout", {.standardOutput = nullptr});
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.err, "Cannot create file /dev/stdout\n");
+  const Outcome backup = runCli({"convert", input, "-o", "/dev/stdout", "--backup"}, dir_);
+  EXPECT_EQ(backup.status, 2);
+
+  fs::create_symlink("b", dir_ / "a");
+  fs::create_symlink("a", dir_ / "b");
+  fs::create_symlink("self", dir_ / "self");
+  for (const char* loop : {"a", "self"}) {
+    SCOPED_TRACE(loop);
+    const Outcome outcome = convert((dir_ / loop).string());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Cannot create file " + (dir_ / loop).string() + "\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / loop));
+  }
+
+  if (::geteuid() == 0) {  // the superuser replaces an ordinary user's file: it stays theirs
+    const std::string owned = file("owned.txt", "old");
+    ASSERT_EQ(::chown(owned.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(owned.c_str(), 0640), 0);
+    const Outcome outcome = convert(owned);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    struct stat info {};
+    ASSERT_EQ(::stat(owned.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(slurp(owned), expected);
   }
 }
 

@@ -72,3 +72,28 @@ TEST(Decimal, CanonicalFormIsWhatWritingGives) {
 
 }  // namespace
 }  // namespace core
+
+// Outside text in a message: readable text stays, nothing reaches a terminal as a command.
+TEST(QuotedText, KeepsUtf8AndEscapesControlsAndBrokenBytes) {
+  struct Case {
+    std::string in;
+    std::string out;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"font.txt", "font.txt", "plain"},
+      {"шрифт €", "шрифт €", "UTF-8 kept"},
+      {"a\\b", "a\\\\b", "a backslash doubled"},
+      {"\x1b[2J\a\x7f", "\\x1B[2J\\x07\\x7F", "C0 and DEL"},
+      {"\xc2\x9b" "2J", "\\xC2\\x9B2J", "a C1 control (CSI) in UTF-8"},
+      {"\x9b\xff", "\\x9B\\xFF", "bytes that are no UTF-8"},
+      {"\xe2\x82", "\\xE2\\x82", "a truncated sequence"},
+      {"\xc0\xaf", "\\xC0\\xAF", "an overlong '/'"},
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80", "a surrogate"},
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "beyond U+10FFFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(core::quotedText(c.in), c.out);
+  }
+}

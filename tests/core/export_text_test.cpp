@@ -107,8 +107,10 @@ TEST(ExportText, ANameCannotLeaveItsComment) {
     std::string shown;
   };
   const Case cases[] = {
-      {"X */ int injected = 1; /*", "X * / int injected = 1; /*"},
+      {"X */ int injected = 1; /*", "X * / int injected = 1; / *"},
       {"a**/b", "a** /b"},
+      {"Evil /* Sans", "Evil / * Sans"},
+      {"*/*/", "* / * /"},
       {"line\nbreak\r\tand\x1b]0;title\x07", "line?break??and?]0;title?"},
       {"Шрифт", std::string(u8"Шрифт"_cp1251)},
   };
@@ -121,6 +123,7 @@ TEST(ExportText, ANameCannotLeaveItsComment) {
       const std::string header = text.substr(0, text.find("\r\n"));
       EXPECT_NE(header.find(":" + c.shown + ", "), std::string::npos) << header;
       EXPECT_EQ(header.find("*/"), header.size() - 2) << header;  // the comment's own end only
+      EXPECT_EQ(header.rfind("/*"), header.find("/*")) << header;   // and its own start
     }
   }
 }

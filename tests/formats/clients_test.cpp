@@ -313,23 +313,92 @@ int main(void) {
   }
 }
 
-// gfx refuses what its fields cannot hold, naming the glyph and the limit, instead of wrapping.
-TEST(GfxLimits, ABreachFailsNamingTheGlyph) {
-  core::Document document;
-  core::Settings settings = document.settings();
-  settings.asciiStart.set(65);
-  settings.asciiEnd.set(65);
-  settings.fontY.set(1);
-  settings.fontXMax.set(256);
-  core::RowMask row;
-  row.setPixel(0, true);
-  row.setPixel(255, true);
-  document.apply({settings, {{core::kWidthColumn, 1, core::RowMask(256)}, {core::kFirstMaskColumn, 1, row}}});
-  try {
-    core::findExportFormat("gfx")->write(document, {});
-    ADD_FAILURE() << "no failure";
-  } catch (const std::exception& error) {
-    EXPECT_STREQ(error.what(), "The gfx format holds a box's width in 0 ... 255: glyph 65 'A' needs 256");
+// A format refuses what its fields cannot hold, naming the glyph and the limit, instead of
+// writing what would wrap or not compile.
+TEST(FormatLimits, ABreachFailsNamingTheGlyph) {
+  struct Case {
+    const char* format;
+    int fontXMax;
+    int width;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"gfx", 256, 256, "The gfx format holds a box's width in 0 ... 255: glyph 65 'A' needs 256"},
+      {"avr-asm", 256, 256, "The avr-asm format holds a width in a byte: glyph 65 'A' is 256 pixels wide"},
+      {"c", 8, -1, "The c format holds a width in 0 ... 255: glyph 65 'A' is -1 pixels wide"},
+      {"c", 256, 2147483647,
+       "The c format holds a width in 0 ... 65535: glyph 65 'A' is 2147483647 pixels wide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    core::Document document;
+    core::Settings settings = document.settings();
+    settings.asciiStart.set(65);
+    settings.asciiEnd.set(65);
+    settings.fontY.set(1);
+    settings.fontXMax.set(c.fontXMax);
+    core::RowMask row;
+    row.setPixel(0, true);
+    row.setPixel(c.fontXMax - 1, true);
+    document.apply({settings, {{core::kWidthColumn, 1, core::RowMask(c.width)}, {core::kFirstMaskColumn, 1, row}}});
+    try {
+      core::findExportFormat(c.format)->write(document, {});
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+// Names and families from outside (a typed font, a font file's name table, the output file's
+// name) never break what reads the export: every header compiles as C, C++ and for AVR without
+// a warning, avra assembles, and bdftopcf converts without a word.
+TEST_F(FormatClients, OutsideNamesNeverBreakTheirReaders) {
+  struct Case {
+    std::string family;
+    std::string outputPath;  // the arrays' name comes from it, or from the family when empty
+  };
+  std::string cyrillic;
+  for (int i = 0; i < 1000; ++i) cyrillic += "Ж";
+  const Case cases[] = {
+      {"Evil /* Sans", "uint8_t.h"},
+      {"*/*/", "main.h"},
+      {std::string(5000, 'W'), "GFXfont.h"},
+      {cyrillic, "out/__X__.h"},
+      {"X\x1b[2J\\ */ int x; /* \x01", ""},
+      {"PROGMEM", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outputPath + " " + c.family.substr(0, 20));
+    core::Document document = captured(65, 67, 8, 12);
+    core::Settings settings = document.settings();
+    settings.fontName = c.family;
+    document.apply({settings, {}});
+    core::ExportOptions options;
+    options.name = core::defaultFontName(document, c.outputPath);
+    options.gfxTypes = true;
+    write(dir_ / "c.h", core::findExportFormat("c")->write(document, options));
+    write(dir_ / "gfx.h", core::findExportFormat("gfx")->write(document, options));
+    write(dir_ / "main.c", "#include \"c.h\"\n#include \"gfx.h\"\nint main(void) { return " + options.name +
+                               ".first; }\n");
+    const std::vector<std::string> flags{"-Wall", "-Wextra", "-Werror", "main.c", "-o", "main"};
+    for (std::vector<std::string> command :
+         {std::vector<std::string>{"gcc", "-std=c99"}, {"g++", "-std=c++20", "-x", "c++"},
+          {"avr-gcc", "-mmcu=atmega328p", "-Os"}}) {
+      command.insert(command.end(), flags.begin(), flags.end());
+      build(command);
+    }
+    write(dir_ / "font.inc", core::findExportFormat("avr-asm")->write(document, options));
+    write(dir_ / "main.asm", ".device ATmega328P\n.cseg\n.include \"font.inc\"\n");
+    const ToolRun assembled = run({"avra", "main.asm"}, dir_);
+    EXPECT_EQ(assembled.status, 0) << assembled.output;
+    EXPECT_EQ(assembled.output.find("Error"), std::string::npos) << assembled.output;
+    write(dir_ / "font.bdf", core::findExportFormat("bdf")->write(document, options));
+    const ToolRun converted = run({"bdftopcf", "-o", "font.pcf", "font.bdf"}, dir_);
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.output, "");
+    std::ifstream bdf(dir_ / "font.bdf");
+    for (std::string line; std::getline(bdf, line);) EXPECT_LE(line.size(), 600u) << line.substr(0, 80);
   }
 }
 

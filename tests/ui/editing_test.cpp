@@ -260,7 +260,7 @@ class EditingTest : public QObject {
     form.at<QLineEdit>("ExportName")->setText(QStringLiteral("1font"));
     form.at<QAbstractButton>("SaveAs")->click();
     QCOMPARE(form.dialogs->errors,
-             QStringList{QStringLiteral("'1font' is no C identifier (letters, digits and _, no keyword)")});
+             QStringList{QStringLiteral("'1font' is no C identifier (letters, digits and _, not starting with a digit)")});
     form.dialogs->errors.clear();
     QCOMPARE(form.dialogs->lastNamesOffered.size(), 4);  // the four opens only
     QVERIFY(form.window->isWindowModified());
@@ -397,7 +397,7 @@ class EditingTest : public QObject {
     form.at<QLineEdit>("ExportName")->setText(QStringLiteral("9lives"));
     form.at<QAbstractButton>("PreviewButton")->click();
     QCOMPARE(form.dialogs->errors,
-             QStringList{QStringLiteral("'9lives' is no C identifier (letters, digits and _, no keyword)")});
+             QStringList{QStringLiteral("'9lives' is no C identifier (letters, digits and _, not starting with a digit)")});
   }
 
   // What the user set up comes back in the next run, with the files used recently.
