@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUndoStack>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -28,6 +28,14 @@
 #include "ui/export_text_view.h"
 #include "ui/spin_edit.h"
 #include "ui/top.h"
+
+// The process's resident memory now.
+long residentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
 
 class UiBench : public QObject {
   Q_OBJECT
@@ -94,7 +102,7 @@ class UiBench : public QObject {
     form.findChild<ui::SpinEdit*>(QStringLiteral("FontSize"))->setValue(180);
     script->saveChoices << ui::SaveChoice::Discard;
     form.findChild<QAbstractButton*>(QStringLiteral("BitMapOnTable"))->click();
-    QUndoStack* undo = form.editorDocument().undoStack();
+    ui::EditorDocument* undo = &form.editorDocument();
     QCOMPARE(undo->undoText(), QStringLiteral("Capture"));
     QBENCHMARK {
       undo->undo();
@@ -102,6 +110,33 @@ class UiBench : public QObject {
       undo->redo();
       QCoreApplication::processEvents();
     }
+  }
+
+  // The undo history's memory at the largest shape: twenty distinct captures (each at another
+  // SIZE), with the resident memory of the process before and after. The history keeps within
+  // its 32 MiB budget by dropping its oldest steps.
+  void undoMemoryAfterTwentyCaptures() {
+    auto dialogs = std::make_unique<testing_support::ScriptedDialogs>();
+    auto* script = dialogs.get();
+    ui::TForm1 form(std::move(dialogs));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.findChild<ui::SpinEdit*>(QStringLiteral("FontIndexStart"))->setValue(0);
+    form.findChild<ui::SpinEdit*>(QStringLiteral("YMax"))->setValue(255);
+    form.findChild<ui::SpinEdit*>(QStringLiteral("XMax"))->setValue(256);
+    const long before = residentKiB();
+    auto* size = form.findChild<ui::SpinEdit*>(QStringLiteral("FontSize"));
+    for (int capture = 0; capture < 20; ++capture) {
+      size->setValue(180 - capture);
+      script->saveChoices << ui::SaveChoice::Discard;
+      form.findChild<QAbstractButton*>(QStringLiteral("BitMapOnTable"))->click();
+    }
+    const long after = residentKiB();
+    qInfo("undo memory after 20 captures at the largest shape: history %.1f MiB in %d steps%s; "
+          "resident %ld -> %ld MiB (+%ld MiB)",
+          static_cast<double>(form.editorDocument().historyBytes()) / (1 << 20), form.editorDocument().count(),
+          form.editorDocument().historyShortened() ? ", oldest dropped" : "", before / 1024, after / 1024,
+          (after - before) / 1024);
   }
 
   // ПРОСМОТР, КОПИРОВАТЬ В БУФФЕР and СОХРАНИТЬ until the text view has painted the text.

@@ -77,6 +77,18 @@ class RowMask {
     }
     return -1;
   }
+  // The 64-bit words of the row, column 64w + b in bit b of word w.
+  constexpr const std::array<std::uint64_t, 4>& words() const { return words_; }
+  static constexpr RowMask fromWords(const std::array<std::uint64_t, 4>& words) {
+    RowMask out;
+    out.words_ = words;
+    return out;
+  }
+  constexpr RowMask operator^(const RowMask& other) const {
+    RowMask out;
+    for (int w = 0; w < 4; ++w) out.words_[w] = words_[w] ^ other.words_[w];
+    return out;
+  }
   constexpr RowMask operator|(const RowMask& other) const {
     RowMask out;
     for (int w = 0; w < 4; ++w) out.words_[w] = words_[w] | other.words_[w];

@@ -137,6 +137,7 @@ class TForm1 : public QMainWindow {
   void restoreState();
   void saveState() const;
   void rememberFile(const QString& name);
+  QStringList recentFiles() const;
   void showRecentFiles();
   const core::ExportFormat& chosenFormat() const;
   // The options the export controls set; throws when the name is no C identifier.

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QUndoStack>
 
 #include "ui/editor_document.h"
 #include "ui/top.h"
@@ -39,12 +38,19 @@ void TForm1::buildMenus() {
   connect(quit, &QAction::triggered, this, &QWidget::close);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
-  QAction* undo = document_->undoStack()->createUndoAction(this, QStringLiteral("Отменить"));
+  QAction* undo = document_->createUndoAction(this, QStringLiteral("Отменить"));
   undo->setShortcut(QKeySequence::Undo);
-  QAction* redo = document_->undoStack()->createRedoAction(this, QStringLiteral("Повторить"));
+  QAction* redo = document_->createRedoAction(this, QStringLiteral("Повторить"));
   redo->setShortcut(QKeySequence::Redo);
   edit->addAction(undo);
   edit->addAction(redo);
+  // The oldest steps go when the history outgrows its memory; the menu says so.
+  QAction* shortened = edit->addAction(QStringLiteral("История сокращена"));
+  shortened->setObjectName(QStringLiteral("HistoryShortened"));
+  shortened->setEnabled(false);
+  shortened->setVisible(false);
+  connect(document_, &EditorDocument::historyChanged, shortened,
+          [this, shortened] { shortened->setVisible(document_->historyShortened()); });
   edit->addSeparator();
   entry(edit, QStringLiteral("Копировать текст"), QKeySequence(), &TForm1::CopyInBufferClick);
   CopyInBuffer->setToolTip(QStringLiteral("Копировать текст (%1 в тексте)")

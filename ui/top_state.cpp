@@ -6,6 +6,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
@@ -20,6 +22,37 @@ namespace ui {
 namespace {
 
 constexpr int kRecentFiles = 8;
+constexpr qsizetype kMaxFontNameLength = 256;  // no family name comes near it
+
+// A stored integer in [lowest, highest], else `fallback`.
+int storedInteger(const QSettings& store, const char* key, int lowest, int highest, int fallback) {
+  bool ok = false;
+  const qlonglong value = store.value(QLatin1String(key)).toLongLong(&ok);
+  return ok && value >= lowest && value <= highest ? static_cast<int>(value) : fallback;
+}
+
+// A stored folder that still is one, else nothing (the dialogs then start where Qt starts).
+QString storedFolder(const QSettings& store, const char* key) {
+  const QString folder = store.value(QLatin1String(key)).toString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// Whether a stored geometry puts the window where it can be seen and used: no larger than
+// the screens' available area, and on one of them. A geometry of 32000 x 32000 would ask for a
+// window buffer of gigabytes at every start; one on a screen since unplugged, for a window
+// nobody can reach.
+bool fitsTheScreens(const QByteArray& geometry) {
+  QWidget probe;  // never shown: restoring into it applies nothing to the window
+  if (!probe.restoreGeometry(geometry)) return false;
+  const QRect wanted = probe.isMaximized() || probe.isFullScreen() ? probe.normalGeometry() : probe.geometry();
+  QRect desktop;
+  bool onScreen = false;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    desktop |= screen->availableGeometry();
+    onScreen = onScreen || screen->availableGeometry().intersects(wanted);
+  }
+  return onScreen && wanted.width() <= desktop.width() && wanted.height() <= desktop.height();
+}
 
 }  // namespace
 
@@ -31,24 +64,27 @@ void TForm1::setStateStore(std::unique_ptr<QSettings> store) {
 void TForm1::restoreState() {
   if (!store_) return;
   QSettings& store = *store_;
-  if (store.contains(QStringLiteral("window/geometry"))) {
-    restoreGeometry(store.value(QStringLiteral("window/geometry")).toByteArray());
+  // A settings file is outside input: every value is checked, and one that is not what this
+  // window stored falls back to its start value instead of reaching a control or an index.
+  const QByteArray geometry = store.value(QStringLiteral("window/geometry")).toByteArray();
+  if (!geometry.isEmpty() && fitsTheScreens(geometry)) {
+    restoreGeometry(geometry);
     Splitter4->restoreState(store.value(QStringLiteral("window/splitter")).toByteArray());
     panes_->restoreState(store.value(QStringLiteral("window/panes")).toByteArray());
   }
   core::Settings next = document_->settings();
   const auto number = [&](const char* key, core::SpinValue& value) {
-    const QVariant stored = store.value(QLatin1String(key));
-    if (stored.isValid()) value.set(stored.toLongLong());
+    bool ok = false;
+    const qlonglong stored = store.value(QLatin1String(key)).toLongLong(&ok);
+    if (ok && value.rule().admits(stored)) value.set(stored);
   };
   number("font/size", next.size);
   number("range/start", next.asciiStart);
   number("range/end", next.asciiEnd);
   number("shape/fontY", next.fontY);
   number("shape/fontXMax", next.fontXMax);
-  next.fontName = store.value(QStringLiteral("font/name"), QString::fromStdString(next.fontName))
-                      .toString()
-                      .toStdString();
+  const QString fontName = store.value(QStringLiteral("font/name")).toString();
+  if (!fontName.isEmpty() && fontName.size() <= kMaxFontNameLength) next.fontName = fontName.toStdString();
   next.bold = store.value(QStringLiteral("font/bold"), next.bold).toBool();
   next.italic = store.value(QStringLiteral("font/italic"), next.italic).toBool();
   FontName->setText(QString::fromStdString(next.fontName));
@@ -66,11 +102,14 @@ void TForm1::restoreState() {
       button->setChecked(true);
     }
   }
-  ExportName->setText(store.value(QStringLiteral("export/name")).toString());
-  ExportLayout->setCurrentIndex(store.value(QStringLiteral("export/layout"), 0).toInt());
-  ExportBaseline->setValue(store.value(QStringLiteral("export/baseline"), -1).toInt());
-  lastOpenName_ = store.value(QStringLiteral("folders/open")).toString();
-  lastSaveName_ = store.value(QStringLiteral("folders/save")).toString();
+  const QString name = store.value(QStringLiteral("export/name")).toString();
+  ExportName->setText(core::isFontName(name.toStdString()) ? name : QString());
+  const int layout = storedInteger(store, "export/layout", 0, ExportLayout->count() - 1, 0);
+  ExportLayout->setCurrentIndex(layout);
+  ExportBaseline->setValue(storedInteger(store, "export/baseline", ExportBaseline->minimum(),
+                                         ExportBaseline->maximum(), ExportBaseline->minimum()));
+  lastOpenName_ = storedFolder(store, "folders/open");
+  lastSaveName_ = storedFolder(store, "folders/save");
   showRecentFiles();
 }
 
@@ -100,9 +139,17 @@ void TForm1::saveState() const {
   store.sync();
 }
 
+QStringList TForm1::recentFiles() const {
+  if (!store_) return {};
+  // Only the first few are ever shown: a settings file listing thousands costs nothing.
+  QStringList recent = store_->value(QStringLiteral("recent")).toStringList().mid(0, kRecentFiles);
+  recent.removeAll(QString());
+  return recent;
+}
+
 void TForm1::rememberFile(const QString& name) {
   if (!store_) return;
-  QStringList recent = store_->value(QStringLiteral("recent")).toStringList();
+  QStringList recent = recentFiles();
   const QString path = QFileInfo(name).absoluteFilePath();
   recent.removeAll(path);
   recent.prepend(path);
@@ -114,8 +161,7 @@ void TForm1::rememberFile(const QString& name) {
 
 void TForm1::showRecentFiles() {
   recentMenu_->clear();
-  const QStringList recent =
-      store_ ? store_->value(QStringLiteral("recent")).toStringList() : QStringList();
+  const QStringList recent = recentFiles();
   for (const QString& path : recent) {
     QAction* action = recentMenu_->addAction(QFileInfo(path).fileName());
     action->setToolTip(path);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/capture.h"
+#include "core/delta.h"
+#include "core/history.h"
 #include "core/pixel_edit.h"
 #include "core/table_file.h"
 #include "fake_rasterizer.h"
@@ -67,7 +69,108 @@ TEST(Document, EveryKindOfEditIsUndoneExactlyByItsInverse) {
     EXPECT_TRUE(same(doc, start));
     doc.apply(undone.inverse);  // the inverse of the inverse does the edit again
     EXPECT_TRUE(same(doc, after));
+
+    // The delta the history keeps does the same, once for both directions.
+    DeltaRecorder recorder;
+    recorder.note(done.inverse);
+    const Delta delta = recorder.finish(doc);
+    EXPECT_FALSE(delta.empty());
+    doc.apply(delta.undoEdit(doc));
+    EXPECT_TRUE(same(doc, start));
+    doc.apply(delta.redoEdit(doc));
+    EXPECT_TRUE(same(doc, after));
   }
+}
+
+// Several edits of one action, and a stroke's parts joined: one delta from the first state to
+// the last, cells written back to what they held leave nothing.
+TEST(Delta, JoinsEditsAndStrokesIntoOneChange) {
+  const Document start = documentWith(65, 2, {{5, 1, 2}, {4, 3, 4}}, 64);
+  Document doc = start;
+  DeltaRecorder first;
+  first.note(doc.apply(togglePixelEdit(doc, 1, {40, 0})).inverse);
+  first.note(doc.apply(widthEdit(2, 9)).inverse);
+  first.note(doc.apply(widthEdit(2, 4)).inverse);  // back as it was
+  Delta stroke = first.finish(doc);
+  const Document middle = doc;
+  DeltaRecorder second;
+  second.note(doc.apply(togglePixelEdit(doc, 1, {40, 0})).inverse);  // undone by hand
+  second.note(doc.apply(Edit{testing::changed(doc, [](Settings& s) { s.fontY.set(3); }), {}}).inverse);
+  second.note(doc.apply(Edit{std::nullopt, {{kFirstMaskColumn + 2, 2, RowMask(7)}}}).inverse);  // a new cell
+  const Delta rest = second.finish(doc);
+  const Document end = doc;
+  stroke.append(rest);
+
+  doc.apply(stroke.undoEdit(doc));
+  EXPECT_TRUE(same(doc, start));
+  EXPECT_FALSE(doc.table().cell(kFirstMaskColumn + 2, 2).has_value());  // empty again, not 0
+  doc.apply(stroke.redoEdit(doc));
+  EXPECT_TRUE(same(doc, end));
+  EXPECT_FALSE(same(middle, end));
+}
+
+// The history: steps undone and redone in order, strokes merged, the saved state found again,
+// new steps dropping what was undone, and a memory budget that drops the oldest steps.
+TEST(History, UndoesRedoesMergesAndKeepsItsBudget) {
+  Document doc = documentWith(65, 1, {{5, 1}});
+  const auto step = [&](History& history, const Edit& edit, std::string text, int mergeId = 0) {
+    DeltaRecorder recorder;
+    recorder.note(doc.apply(edit).inverse);
+    history.push(std::move(text), recorder.finish(doc), mergeId);
+  };
+  const auto undo = [&](History& history) { doc.apply(history.undo(doc)); };
+  const auto redo = [&](History& history) { doc.apply(history.redo(doc)); };
+  const auto width = [&] { return doc.table().width(1); };
+
+  History history;
+  EXPECT_TRUE(history.isClean());
+  step(history, widthEdit(1, 6), "a");
+  step(history, widthEdit(1, 7), "b", 9);
+  step(history, widthEdit(1, 8), "c", 9);  // merged into "b", named after the latest part
+  EXPECT_EQ(history.count(), 2u);
+  EXPECT_EQ(history.undoText(), "c");
+  EXPECT_FALSE(history.isClean());
+  undo(history);
+  EXPECT_EQ(width(), 6);
+  history.setClean();
+  undo(history);
+  EXPECT_EQ(width(), 5);
+  EXPECT_FALSE(history.isClean());
+  redo(history);
+  EXPECT_TRUE(history.isClean());
+  EXPECT_EQ(history.redoText(), "c");
+  step(history, widthEdit(1, 3), "d");  // "c" can no longer be redone
+  EXPECT_FALSE(history.canRedo());
+  EXPECT_EQ(history.count(), 2u);
+  undo(history);
+  EXPECT_TRUE(history.isClean());
+  step(history, widthEdit(1, 2), "e", 4);
+  history.setClean();
+  step(history, widthEdit(1, 1), "f", 4);  // not merged into the saved state
+  EXPECT_EQ(history.count(), 3u);
+  undo(history);
+  EXPECT_TRUE(history.isClean());
+
+  // A budget of about two steps keeps the last two; the saved state before them is gone.
+  Document wide = documentWith(65, 3, {{5, 1, 2, 3}}, 256);
+  const auto paint = [&](History& h, int column) {
+    DeltaRecorder recorder;
+    const GlyphPixel pixels[] = {{column, 0}, {column, 1}, {column, 2}};
+    recorder.note(wide.apply(paintEdit(wide, 1, pixels, true)).inverse);
+    h.push("paint", recorder.finish(wide));
+  };
+  History probe;
+  paint(probe, 200);
+  History small(probe.bytes() * 2 + probe.bytes() / 2);
+  for (int column = 100; column < 105; ++column) paint(small, column);
+  EXPECT_EQ(small.count(), 2u);
+  EXPECT_TRUE(small.shortened());
+  EXPECT_LE(small.bytes(), probe.bytes() * 2 + probe.bytes() / 2);
+  for (int i = 0; i < 2; ++i) wide.apply(small.undo(wide));
+  EXPECT_FALSE(small.canUndo());
+  EXPECT_FALSE(small.isClean());  // the saved state was among the dropped steps
+  EXPECT_TRUE(wide.table().mask(1, 0).pixel(102));
+  EXPECT_FALSE(wide.table().mask(1, 0).pixel(103));
 }
 
 TEST(Document, TheChangeSaysWhatChanged) {

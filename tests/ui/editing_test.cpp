@@ -2,6 +2,8 @@
 // lost, save names, the keyboard and zoom.
 #include <QAbstractButton>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QComboBox>
@@ -12,7 +14,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUndoStack>
 
 #include <fstream>
 #include <iterator>
@@ -36,7 +37,7 @@ using testing_support::ScriptedDialogs;
 
 struct Form : testing_support::ShownWindow {
   ui::PixelEditor* editor() const { return at<ui::PixelEditor>("EditMemo"); }
-  QUndoStack* undo() const { return window->editorDocument().undoStack(); }
+  ui::EditorDocument* undo() const { return &window->editorDocument(); }
   const core::Document& document() const { return window->document(); }
   // Every cell the table shows, as text.
   QStringList table() const {
@@ -448,6 +449,56 @@ class EditingTest : public QObject {
     QCOMPARE(recent->actions().front()->data().toString(), QFileInfo(table).absoluteFilePath());
     recent->actions().front()->trigger();
     QCOMPARE(again.document().settings().asciiEnd.value(), 49);
+  }
+
+  // A damaged or hostile settings file: every value that is not what the window stores falls
+  // back to its start value, nothing out of range reaches a control or an index, and the window
+  // always starts.
+  void damagedStateFallsBackToStartValues() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("state.ini"));
+    {
+      QSettings store(ini, QSettings::IniFormat);
+      QWidget huge;
+      huge.setGeometry(0, 0, 32000, 32000);
+      store.setValue(QStringLiteral("window/geometry"), huge.saveGeometry());
+      store.setValue(QStringLiteral("export/format"), QStringLiteral("bogus"));
+      store.setValue(QStringLiteral("export/layout"), 5);
+      store.setValue(QStringLiteral("export/baseline"), 9999);
+      store.setValue(QStringLiteral("export/name"), QStringLiteral("int"));
+      store.setValue(QStringLiteral("range/start"), QStringLiteral("abc"));
+      store.setValue(QStringLiteral("range/end"), 300);
+      store.setValue(QStringLiteral("shape/fontY"), -4);
+      store.setValue(QStringLiteral("shape/fontXMax"), 12);
+      store.setValue(QStringLiteral("font/size"), 1e9);
+      store.setValue(QStringLiteral("font/name"), QString(100000, QLatin1Char('W')));
+      store.setValue(QStringLiteral("folders/open"), dir.filePath(QStringLiteral("missing")));
+      QStringList recent;
+      for (int i = 0; i < 100000; ++i) recent << dir.filePath(QStringLiteral("f%1.txt").arg(i));
+      store.setValue(QStringLiteral("recent"), recent);
+    }
+    Form form;
+    form.window->setStateStore(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QVERIFY(form.window->width() <= std::max(screen.width(), 1084));  // its start size or less
+    QVERIFY(form.window->height() <= std::max(screen.height(), 750));
+    const core::Settings& settings = form.document().settings();
+    const core::Settings start;
+    QCOMPARE(settings.asciiStart.value(), start.asciiStart.value());
+    QCOMPARE(settings.asciiEnd.value(), start.asciiEnd.value());
+    QCOMPARE(settings.fontY.value(), start.fontY.value());
+    QCOMPARE(settings.fontXMax.value(), start.fontXMax.value());
+    QCOMPARE(settings.size.value(), start.size.value());
+    QCOMPARE(settings.fontName, start.fontName);
+    QVERIFY(form.at<QAbstractButton>("Cpp")->isChecked());
+    QCOMPARE(form.at<QComboBox>("ExportLayout")->currentIndex(), 0);
+    QCOMPARE(form.at<ui::SpinEdit>("ExportBaseline")->value(), -1);
+    QCOMPARE(form.at<QLineEdit>("ExportName")->text(), QString());
+    QCOMPARE(form.window->findChild<QMenu*>(QStringLiteral("RecentFiles"))->actions().size(), 8);
+    form.at<QAbstractButton>("c")->click();
+    form.at<QAbstractButton>("PreviewButton")->click();
+    QVERIFY(form.dialogs->errors.isEmpty());
+    QVERIFY(form.at<ui::ExportTextView>("TextPreView")->rows()->bytes().find("_LAYOUT 0\n") != std::string::npos);
   }
 
   // Zoomed, squares stay whole cells: the pixel drawn under a square's centre is that pixel.
