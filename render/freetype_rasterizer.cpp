@@ -201,7 +201,11 @@ struct FreeTypeRasterizer::Impl {
     resolved.ascent = chosen.ascent;
     resolved.descent = chosen.descent;
     resolved.family = entry.face->family_name ? entry.face->family_name : "";
-    fontDescription = "\"" + core::quotedText(resolved.family) + "\" (" + core::quotedText(file) + ")";
+    fontDescription = '"';
+    fontDescription += core::quotedText(resolved.family);
+    fontDescription += "\" (";
+    fontDescription += core::quotedText(file);
+    fontDescription += ')';
   }
 
   void setSize(int ppem) {
