@@ -87,42 +87,17 @@ std::vector<std::string> applyOptions(const std::vector<std::string>& arguments,
   return positional;
 }
 
-// One of `names`, which the usage error lists.
-template <typename Value>
-Value parseChoice(const std::string& option, const std::string& text,
-                  std::initializer_list<std::pair<const char*, Value>> names) {
-  std::string listed;
-  for (const auto& [name, value] : names) {
-    if (text == name) return value;
-    listed += (listed.empty() ? "" : ", ") + std::string(name);
-  }
-  usageError(option + ": '" + quoted(text) + "' is not one of " + listed);
-}
-
 void addOutputOptions(OptionTable& table, OutputOptions& output) {
   table["--format"] = {true, [&](const std::string& v) { output.format = parseFormat(v); }};
-  table["--name"] = {true, [&](const std::string& v) {
-                       if (const auto problem = core::fontNameProblem(v)) {
-                         usageError("--name: '" + quoted(v) + "' " + *problem);
-                       }
-                       output.options.name = v;
-                     }};
-  table["--layout"] = {true, [&](const std::string& v) {
-                         output.options.layout = parseChoice<core::Layout>(
-                             "--layout", v,
-                             {{"rows-lsb", core::Layout::RowsLsb}, {"rows-msb", core::Layout::RowsMsb},
-                              {"pages", core::Layout::Pages}});
-                       }};
-  table["--baseline"] = {true, [&](const std::string& v) {
-                           output.options.baseline = parseNumber("--baseline", v, core::rules::kFontY);
-                         }};
-  table["--bdf-encoding"] = {true, [&](const std::string& v) {
-                               output.options.bdfEncoding = parseChoice<core::BdfEncoding>(
-                                   "--bdf-encoding", v,
-                                   {{"unicode", core::BdfEncoding::Unicode},
-                                    {"codepage", core::BdfEncoding::CodePage}});
-                             }};
-  table["--gfx-types"] = {false, [&](const std::string&) { output.options.gfxTypes = true; }};
+  // The formats' own options, from the list the window reads too.
+  for (const core::ExportOption* option : core::allExportOptions()) {
+    const bool flag = option->kind == core::ExportOption::Kind::Flag;
+    table["--" + std::string(option->id)] = {!flag, [&output, option, flag](const std::string& v) {
+      if (const auto refused = option->set(output.options, flag ? "1" : v)) {
+        usageError("--" + std::string(option->id) + ": " + *refused);
+      }
+    }};
+  }
   table["-o"] = {true, [&](const std::string& v) {
                    if (v.empty()) usageError("-o: the file name is empty");
                    output.path = v;
@@ -226,8 +201,38 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
   usageError("unknown command '" + quoted(command) + "'");
 }
 
+// "  --layout LAYOUT        c: rows-lsb (default), ...", wrapped to the usage text's width.
+std::string formatOptionLines() {
+  constexpr std::size_t kIndent = 25, kWidth = 94;
+  std::string lines;
+  for (const core::ExportOption* option : core::allExportOptions()) {
+    std::string head = "  --" + std::string(option->id);
+    if (!option->metavar.empty()) head += " " + std::string(option->metavar);
+    std::string formats;
+    for (const core::ExportFormat& format : core::exportFormats()) {
+      if (core::takesOption(format, *option)) formats += (formats.empty() ? "" : ", ") + std::string(format.id);
+    }
+    std::string line = head + std::string(kIndent > head.size() ? kIndent - head.size() : 1, ' ');
+    std::string words = formats + ": " + std::string(option->help);
+    for (std::size_t at = 0; at < words.size();) {
+      std::size_t end = words.find(' ', at);
+      if (end == std::string::npos) end = words.size();
+      const std::string word = words.substr(at, end - at);
+      if (line.size() + word.size() + 1 > kWidth && line.size() > kIndent) {
+        lines += line + "\n";
+        line = std::string(kIndent, ' ');
+      }
+      if (line.size() > kIndent && line.back() != ' ') line += ' ';
+      line += word;
+      at = end + 1;
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
+
 std::string usageText() {
-  return R"(Usage:
+  std::string text = R"(Usage:
   rasterfont-cli convert TABLEFILE [options]
       Loads a table file and writes its export text.
   rasterfont-cli render [options]
@@ -242,13 +247,7 @@ Output (convert, render):
                            avr-asm        assembler for avra (.include after .cseg)
                            gfx            an Adafruit GFX GFXfont header
                            bdf            a BDF 2.1 font (u8g2's converter, X11 tools)
-  --name NAME            C name of the font's arrays and defines (c, avr-asm, gfx; default
-                         from the output file's name, else from the font and size)
-  --layout LAYOUT        c: rows-lsb (default), rows-msb or pages (SSD1306, SH1106, ST7565)
-  --baseline N           gfx, bdf: rows from the cell's top to the baseline (default: the
-                         font's ascent plus the offset when known, else the cell's bottom)
-  --bdf-encoding ENC     bdf: unicode (default, for UTF-8 strings) or codepage (byte strings)
-  --gfx-types            gfx: define GFXglyph and GFXfont too, for use without the library
+@FORMAT_OPTIONS@
   -o, --output FILE      write to FILE; "-" or no -o writes to standard output
   --backup               also write FILE.bak in table-file layout
 
@@ -269,6 +268,9 @@ Shape (render):
 
 Exit status: 0 success, 1 failure (the message is on standard error), 2 usage error.
 )";
+  const std::string marker = "@FORMAT_OPTIONS@\n";
+  text.replace(text.find(marker), marker.size(), formatOptionLines());
+  return text;
 }
 
 }  // namespace cli

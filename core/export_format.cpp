@@ -8,14 +8,19 @@
 namespace core {
 namespace {
 
-constexpr std::array kFormats = {
-    ExportFormat{"cpp", "FOR C++", ".cpp .h .hpp .c", &writeCpp},
-    ExportFormat{"asm", "ASM", ".asm .inc", &writeAsm},
-    ExportFormat{"txt", "TXT", ".txt", &writeTableFile},
-    ExportFormat{"c", "C", ".h .hpp .c .cpp", &writeC},
-    ExportFormat{"avr-asm", "AVR ASM", ".inc .asm", &writeAvrAsm},
-    ExportFormat{"gfx", "GFX", ".h", &writeGfx},
-    ExportFormat{"bdf", "BDF", ".bdf", &writeBdf},
+const ExportOption* const kCOptions[] = {&kNameOption, &kLayoutOption};
+const ExportOption* const kAvrAsmOptions[] = {&kNameOption};
+const ExportOption* const kGfxOptions[] = {&kNameOption, &kBaselineOption, &kGfxTypesOption};
+const ExportOption* const kBdfOptions[] = {&kBaselineOption, &kBdfEncodingOption};
+
+const std::array kFormats = {
+    ExportFormat{"cpp", "FOR C++", ".cpp .h .hpp .c", &writeCpp, {}},
+    ExportFormat{"asm", "ASM", ".asm .inc", &writeAsm, {}},
+    ExportFormat{"txt", "TXT", ".txt", &writeTableFile, {}},
+    ExportFormat{"c", "C", ".h .hpp .c .cpp", &writeC, kCOptions},
+    ExportFormat{"avr-asm", "AVR ASM", ".inc .asm", &writeAvrAsm, kAvrAsmOptions},
+    ExportFormat{"gfx", "GFX", ".h", &writeGfx, kGfxOptions},
+    ExportFormat{"bdf", "BDF", ".bdf", &writeBdf, kBdfOptions},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -31,6 +32,42 @@ struct ExportOptions {
   bool gfxTypes = false;  // the GFX header defines GFXglyph and GFXfont itself
 };
 
+// One value of a choice: as the command line takes it, and as the window shows it.
+struct OptionChoice {
+  std::string_view value;
+  std::string_view caption;
+};
+
+// An option that formats read beyond the document: the command line takes it as --id VALUE (a
+// flag: --id), the window shows it as a control beside its caption, and both set it through
+// `set`, so that the two cannot differ.
+struct ExportOption {
+  enum class Kind {
+    Name,    // a C identifier; empty: derived from the file or the font
+    Choice,  // one of `choices`
+    Number,  // rows, 0 ... 255; empty: automatic
+    Flag,    // on when present
+  };
+  std::string_view id;           // "layout": --layout
+  std::string_view metavar;      // "LAYOUT" in the usage text
+  std::string_view caption;      // the window's label (UTF-8)
+  std::string_view help;         // the usage text's line (English, as scripts read it)
+  std::string_view tip;          // the window's tool tip (UTF-8)
+  Kind kind;
+  std::span<const OptionChoice> choices;
+  // Sets the option from its text ("" for automatic, or for a flag that is off; "1" for one
+  // that is on); returns why a text is refused ("'x' is not one of rows-lsb, rows-msb, pages").
+  std::optional<std::string> (*set)(ExportOptions& options, std::string_view text);
+  // The option's text, as set() takes it.
+  std::string (*get)(const ExportOptions& options);
+};
+
+extern const ExportOption kNameOption;
+extern const ExportOption kLayoutOption;
+extern const ExportOption kBaselineOption;
+extern const ExportOption kBdfEncodingOption;
+extern const ExportOption kGfxTypesOption;
+
 struct ExportFormat {
   std::string_view id;          // the value of --format
   std::string_view caption;     // the window's name for it
@@ -38,7 +75,12 @@ struct ExportFormat {
   // Writes the document, which must be in normal form (empty cells fail the conversion).
   // Throws core::Error when the document breaches the format's limits.
   std::string (*write)(const Document& document, const ExportOptions& options);
+  std::span<const ExportOption* const> options;  // what it reads beyond the document
 };
+
+// Every option some format reads, each once, in the order the formats list them.
+std::vector<const ExportOption*> allExportOptions();
+bool takesOption(const ExportFormat& format, const ExportOption& option);
 
 std::span<const ExportFormat> exportFormats();
 // The format with this id, or nullptr.
