@@ -103,7 +103,7 @@ class UiBench : public QObject {
     script->saveChoices << ui::SaveChoice::Discard;
     form.findChild<QAbstractButton*>(QStringLiteral("BitMapOnTable"))->click();
     ui::EditorDocument* undo = &form.editorDocument();
-    QCOMPARE(undo->undoText(), QStringLiteral("Capture"));
+    QCOMPARE(undo->undoText(), QStringLiteral("Захват"));
     QBENCHMARK {
       undo->undo();
       QCoreApplication::processEvents();

@@ -50,6 +50,26 @@ RowMask GlyphTable::mask(int row, int pixelRow) const {
   return *value;
 }
 
+std::uint64_t GlyphTable::digest() const {
+  // FNV-1a over each written cell's place and value.
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  const auto mix = [&](std::uint64_t value) {
+    for (int byte = 0; byte < 8; ++byte) {
+      hash ^= value >> (8 * byte) & 0xFF;
+      hash *= 0x100000001b3u;
+    }
+  };
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    for (std::size_t column = 0; column < rows_[row].size(); ++column) {
+      const Cell& cell = rows_[row][column];
+      if (!cell) continue;
+      mix(row << 16 | column);
+      for (const std::uint64_t word : cell->words()) mix(word);
+    }
+  }
+  return hash;
+}
+
 std::string headingText(int column) {
   switch (column) {
     case kCodeColumn: return "DEC";

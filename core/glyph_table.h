@@ -40,6 +40,9 @@ class GlyphTable {
   std::int32_t width(int row) const;
   RowMask mask(int row, int pixelRow) const;
 
+  // A digest of every cell written: equal digests are, but for a collision, equal tables.
+  std::uint64_t digest() const;
+
  private:
   // A row's cells from the width on, as far as any was written: a table is mostly empty, and
   // the widest shape would otherwise hold 65 536 cells from the start.

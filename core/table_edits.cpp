@@ -29,14 +29,19 @@ Edit normaliseEdit(const Document& document) {
   return edit;
 }
 
-std::vector<Applied> refresh(Document& document, TextRasterizer& rasterizer) {
-  std::vector<Applied> applied;
+void refresh(const Document& document, TextRasterizer& rasterizer,
+             const std::function<void(const Edit&)>& apply) {
   if (document.settings().autoOffset) {
     Settings fitted = document.settings();
     fitted.offset.set(fitOffset(fitted, rasterizer));
-    applied.push_back(document.apply({fitted, {}}));
+    apply({fitted, {}});
   }
-  applied.push_back(document.apply(normaliseEdit(document)));
+  apply(normaliseEdit(document));
+}
+
+std::vector<Applied> refresh(Document& document, TextRasterizer& rasterizer) {
+  std::vector<Applied> applied;
+  refresh(document, rasterizer, [&](const Edit& edit) { applied.push_back(document.apply(edit)); });
   return applied;
 }
 

@@ -1,6 +1,7 @@
 // Edits on the whole table: its normal form, and what the settings' refresh does to it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/document.h"
@@ -19,7 +20,11 @@ RowMask normalised(const Cell& cell, int fontXMax);
 Edit normaliseEdit(const Document& document);
 
 // What the refresh does to the document after a change of the settings: the automatic offset
-// fitted (when on), then the table normalised. Returns what each step applied, in order.
+// fitted (when on), then the table normalised. Each step's edit goes to `apply`, which writes it
+// to `document` before the next step reads it (the window's document records it for undo).
+void refresh(const Document& document, TextRasterizer& rasterizer,
+             const std::function<void(const Edit&)>& apply);
+// The same on a document of its own: returns what each step applied, in order.
 std::vector<Applied> refresh(Document& document, TextRasterizer& rasterizer);
 
 }  // namespace core

@@ -52,6 +52,10 @@ class EditorDocument : public QObject {
   void markSaved();
   // Forgets every step: the present state is where undo stops, and it counts as saved.
   void forgetHistory();
+  // Whether the glyph cells differ from what the last capture, load or save left (the settings
+  // aside): only then would a capture replace work.
+  bool glyphsEdited() const { return document_.table().digest() != keptGlyphs_; }
+  void markGlyphsKept() { keptGlyphs_ = document_.table().digest(); }
   // Whether the oldest steps were dropped to keep the history within its memory budget.
   bool historyShortened() const { return history_.shortened(); }
   std::size_t historyBytes() const { return history_.bytes(); }
@@ -76,6 +80,7 @@ class EditorDocument : public QObject {
   core::History history_;
   std::unique_ptr<core::DeltaRecorder> recording_;  // while an action runs
   core::Change unsettled_;
+  std::uint64_t keptGlyphs_ = core::GlyphTable().digest();
 };
 
 }  // namespace ui

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/cp1251.h"
 #include "ui/editor_document.h"
+#include "ui/glyph_selection.h"
 #include "ui/zoom_input.h"
 
 namespace ui {
@@ -21,17 +23,56 @@ const QRgb kShadedClear = qRgb(224, 224, 224);
 const QColor kBaseline(0, 90, 220);
 const QColor kCellTop(0, 160, 60);
 const QColor kCursor(220, 0, 0);
+const QColor kFocus(0, 120, 215);
 
 }  // namespace
 
-PixelEditor::PixelEditor(const EditorDocument& document, QWidget* parent)
-    : QWidget(parent), document_(document) {
+PixelEditor::PixelEditor(const EditorDocument& document, const GlyphSelection& selection,
+                         QWidget* parent)
+    : QWidget(parent), document_(document), selection_(selection) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(false);
+  const auto follow = [this] {
+    updateAccessibleName();
+    update();
+  };
+  connect(&document, &EditorDocument::changed, this, follow);
+  connect(&selection, &GlyphSelection::selected, this, follow);
+  connect(&selection, &GlyphSelection::showRequested, this, follow);
+  updateAccessibleName();
 }
 
-void PixelEditor::showGlyph(int row) {
-  row_ = row;
+bool PixelEditor::glyphShown() const { return selection_.shown() && selection_.row() > 0; }
+
+int PixelEditor::row() const { return selection_.shown() ? selection_.row() : 0; }
+
+void PixelEditor::updateAccessibleName() {
+  const core::Settings& settings = document_.settings();
+  if (!selection_.hasGlyph()) {
+    setAccessibleName(QStringLiteral("Редактор глифа"));
+    return;
+  }
+  const int row = selection_.row();
+  const std::uint8_t code = settings.codeOfRow(row);
+  const char32_t character = core::toUnicode(code);
+  const core::Cell& width = document_.table().cell(core::kWidthColumn, row);
+  const QString shown = character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0)
+                            ? QString(QChar(static_cast<char16_t>(character)))
+                            : QStringLiteral("U+%1").arg(static_cast<int>(character), 4, 16, QLatin1Char('0')).toUpper();
+  setAccessibleName(QStringLiteral("Глиф %1 «%2», %3 × %4")
+                        .arg(code)
+                        .arg(shown)
+                        .arg(width ? width->narrowValue() : 0)
+                        .arg(settings.fontY.value()));
+}
+
+void PixelEditor::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void PixelEditor::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
   update();
 }
 
@@ -44,8 +85,9 @@ void PixelEditor::setGuides(std::optional<int> cellTop, std::optional<int> basel
 
 int PixelEditor::glyphWidth() const {
   const core::Settings& settings = document_.settings();
-  if (row_ < 1 || row_ > settings.characterCount()) return -1;
-  const core::Cell& cell = document_.table().cell(core::kWidthColumn, row_);
+  const int shownRow = row();
+  if (shownRow < 1 || shownRow > settings.characterCount()) return -1;
+  const core::Cell& cell = document_.table().cell(core::kWidthColumn, shownRow);
   return cell ? std::clamp(cell->narrowValue(), 0, settings.fontXMax.value()) : -1;
 }
 
@@ -109,9 +151,10 @@ void PixelEditor::paintEvent(QPaintEvent*) {
     squares_ = QImage(imageWidth, imageHeight, QImage::Format_RGB32);
   }
   std::vector<QRgb> line(static_cast<std::size_t>(imageWidth), silver);
+  const int shownRow = row();
   for (int i = 0; i < rows; ++i) {
     const core::RowMask bits =
-        document_.table().cell(core::kFirstMaskColumn + i, row_).value_or(core::RowMask());
+        document_.table().cell(core::kFirstMaskColumn + i, shownRow).value_or(core::RowMask());
     for (int j = 0; j < columns; ++j) {
       const bool ink = bits.pixel(j);
       const QRgb colour = j < width ? (ink ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) : (ink ? kShadedInk : kShadedClear);
@@ -138,6 +181,11 @@ void PixelEditor::paintEvent(QPaintEvent*) {
   };
   guide(cellTop_, kCellTop);
   guide(baseline_, kBaseline);
+  if (hasFocus()) {  // the keys act here: a frame round the glyph says so
+    painter.setPen(QPen(kFocus, 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(1, 1, columns * size - 1, rows * size - 1);
+  }
   if (cursor_ && hasFocus()) {
     painter.setPen(QPen(kCursor, 2));
     painter.setBrush(Qt::NoBrush);
@@ -149,7 +197,7 @@ void PixelEditor::mousePressEvent(QMouseEvent* event) {
   const auto pixel = pixelAt(event->position().toPoint());
   if (!pixel || !glyphShown()) return;  // outside the drawn area nothing changes
   const bool erase = event->button() == Qt::RightButton;
-  const core::Cell& row = document_.table().cell(core::kFirstMaskColumn + pixel->row, row_);
+  const core::Cell& row = document_.table().cell(core::kFirstMaskColumn + pixel->row, this->row());
   strokeInk_ = !erase && !(row && row->pixel(pixel->column));
   strokeAt_ = pixel;
   cursor_ = pixel;
@@ -191,6 +239,7 @@ void PixelEditor::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
       if (cursor_ && glyphShown()) emit toggleRequested(*cursor_);
       return;
+    case Qt::Key_Escape: emit leaveRequested(); return;
     default: return QWidget::keyPressEvent(event);
   }
   if (event->modifiers() & Qt::ShiftModifier) return emit shiftRequested(dx, dy);

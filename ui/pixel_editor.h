@@ -3,7 +3,8 @@
 // too), and the font's cell top and baseline where the font is known. Pressing starts a stroke
 // that paints (left button: the opposite of the pixel pressed; right button: clear) along the
 // mouse's path; the keyboard moves a pixel cursor, Space toggles under it, Shift and an arrow
-// shift the glyph; Ctrl and the wheel, or Ctrl and = or -, zoom.
+// shift the glyph; Ctrl and the wheel, or Ctrl and = or -, zoom. Tab reaches it (a frame shows
+// it has the keys) and Escape or Shift+Tab leave it; its accessible name says the glyph.
 #pragma once
 
 #include <QImage>
@@ -16,17 +17,18 @@
 namespace ui {
 
 class EditorDocument;
+class GlyphSelection;
 
 class PixelEditor : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PixelEditor(const EditorDocument& document, QWidget* parent = nullptr);
+  PixelEditor(const EditorDocument& document, const GlyphSelection& selection,
+              QWidget* parent = nullptr);
 
-  // Shows the glyph of this character row (from 1); the pane stays empty until the first one.
-  void showGlyph(int row);
-  bool glyphShown() const { return row_ > 0; }
-  int row() const { return row_; }
+  // The selected glyph, once one was asked for: the pane stays empty until then.
+  bool glyphShown() const;
+  int row() const;
   // Pixels per glyph pixel: the size that fits the FONT_X_MAX x FONT_Y area into the pane, then
   // zoomed; 0 when nothing can be drawn.
   int cellSize() const;
@@ -50,6 +52,8 @@ class PixelEditor : public QWidget {
   void toggleRequested(core::GlyphPixel pixel);
   // The glyph moved one pixel: dx -1 left, 1 right; dy -1 up, 1 down.
   void shiftRequested(int dx, int dy);
+  // Escape: the keys go back to where they came from.
+  void leaveRequested();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -58,14 +62,17 @@ class PixelEditor : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void updateAccessibleName();
   int glyphWidth() const;
   int fitCellSize() const;
   void zoomTo(int level);
 
   const EditorDocument& document_;
-  int row_ = 0;
+  const GlyphSelection& selection_;
   int zoom_ = 0;
   std::optional<int> cellTop_;
   std::optional<int> baseline_;

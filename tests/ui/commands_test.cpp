@@ -279,11 +279,11 @@ class CommandsTest : public QObject {
   void theStatusBarNamesAFamilyUsedInstead() {
     Form form;
     QCOMPARE(form.status(),
-             QStringLiteral("font \"Arial\" not installed; using \"Liberation Sans\""));
+             QStringLiteral("шрифт «Arial» не установлен, используется «Liberation Sans»"));
     form.type("FontName", QStringLiteral("No Such Family"));
     QTest::keyClick(form.at("FontName"), Qt::Key_Return);
     QCOMPARE(form.status(),
-             QStringLiteral("font \"No Such Family\" not installed; using \"DejaVu Sans\""));
+             QStringLiteral("шрифт «No Such Family» не установлен, используется «DejaVu Sans»"));
     form.type("FontName", QStringLiteral("DejaVu Sans Mono"));
     QTest::keyClick(form.at("FontName"), Qt::Key_Return);
     QCOMPARE(form.status(), QString());

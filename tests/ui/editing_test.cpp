@@ -125,7 +125,7 @@ class EditingTest : public QObject {
     QTest::mouseClick(form.editor(), Qt::LeftButton, {}, form.centre(2, 3));
     QCOMPARE(form.pixel(2, 3), !was);
     QCOMPARE(form.at<QStatusBar>("StatusBar1")->currentMessage(), QStringLiteral("Изменение в ячейке (2:3)"));
-    QCOMPARE(form.undo()->undoText(), QStringLiteral("Toggle pixel"));
+    QCOMPARE(form.undo()->undoText(), QStringLiteral("Переключение пикселя"));
     form.undo()->undo();
     QCOMPARE(form.table(), before);
   }
@@ -138,12 +138,12 @@ class EditingTest : public QObject {
     writeBytes(file, "65\r\n3\r\n2\r\n4\r\n\r\n5\r\n4\r\n\r\n6\r\n0\r\n0\r\n0\r\n9\r\n0\r\n0\r\n1\r\n7\r\n0\r\n0\r\n0\r\n5\r\n0\r\n0\r\n0\r\n");
     const QStringList start = form.table();
     form.capture();
-    QCOMPARE(form.undo()->undoText(), QStringLiteral("Capture"));
+    QCOMPARE(form.undo()->undoText(), QStringLiteral("Захват"));
     const QStringList captured = form.table();
     form.dialogs->fileAnswers << file;
     form.dialogs->saveChoices << ui::SaveChoice::Discard;
     form.at<QAbstractButton>("LoadFrom")->click();
-    QCOMPARE(form.undo()->undoText(), QStringLiteral("Load font.txt"));
+    QCOMPARE(form.undo()->undoText(), QStringLiteral("Загрузка font.txt"));
     QCOMPARE(form.at<ui::SpinEdit>("XMax")->value(), 32);
     form.at<ui::SpinEdit>("YMax")->setValue(3);
     QCOMPARE(form.undo()->undoText(), QStringLiteral("FONT_Y 2 → 3"));
@@ -176,7 +176,7 @@ class EditingTest : public QObject {
     form.at<ui::SpinEdit>(control.toLatin1().constData())->setValue(value);
     QCOMPARE(form.undo()->undoText(), text);
     form.at<QAbstractButton>("Bold")->click();
-    QCOMPARE(form.undo()->undoText(), QStringLiteral("B on"));
+    QCOMPARE(form.undo()->undoText(), QStringLiteral("B вкл."));
     form.undo()->undo();
     form.undo()->undo();
     QVERIFY(!form.undo()->canUndo());
@@ -207,10 +207,15 @@ class EditingTest : public QObject {
     form.window->show();
     form.at<ui::SpinEdit>("FontSize")->setValue(14);
     QVERIFY(form.window->isWindowModified());
+    // The glyphs are as saved: capturing replaces no work, and asks nothing.
+    form.at<QAbstractButton>("BitMapOnTable")->click();
+    QCOMPARE(form.dialogs->questions.size(), 2);
+    QCOMPARE(form.undo()->undoText(), QStringLiteral("Захват"));
+    QTest::mouseClick(form.editor(), Qt::LeftButton, {}, form.centre(1, 1));
     form.at<QAbstractButton>("BitMapOnTable")->click();  // asks first: Cancel leaves the glyphs
     QCOMPARE(form.dialogs->questions.size(), 3);
-    QCOMPARE(form.undo()->undoText(), QStringLiteral("SIZE 12 → 14"));
-    form.undo()->undo();
+    QCOMPARE(form.undo()->undoText(), QStringLiteral("Переключение пикселя"));
+    for (int step = 0; step < 3; ++step) form.undo()->undo();
     QVERIFY(!form.window->isWindowModified());
     QVERIFY(form.window->close());
     QCOMPARE(form.dialogs->questions.size(), 3);
@@ -250,7 +255,7 @@ class EditingTest : public QObject {
       form.dialogs->errors.clear();
       QCOMPARE(form.table(), table);
       QCOMPARE(form.undo()->count(), steps);
-      QCOMPARE(form.undo()->undoText(), QStringLiteral("Toggle pixel"));
+      QCOMPARE(form.undo()->undoText(), QStringLiteral("Переключение пикселя"));
       QVERIFY(form.window->isWindowModified());
     }
 
@@ -326,7 +331,7 @@ class EditingTest : public QObject {
     const core::RowMask row = form.document().table().mask(1, 1);
     QTest::keyClick(form.editor(), Qt::Key_Left, Qt::ShiftModifier);
     QCOMPARE(form.document().table().mask(1, 1), core::RowMask(row.narrowValue() >> 1));
-    QCOMPARE(form.undo()->undoText(), QStringLiteral("Shift left"));
+    QCOMPARE(form.undo()->undoText(), QStringLiteral("Сдвиг влево"));
   }
 
   // The sample line is drawn from the table's own glyphs at their widths, and follows every edit.

@@ -1,0 +1,333 @@
+#include "ui/export_part.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "core/document.h"
+#include "core/error.h"
+#include "core/table_edits.h"
+#include "render/freetype_rasterizer.h"
+#include "ui/editor_document.h"
+#include "ui/export_text_view.h"
+#include "ui/glyph_selection.h"
+#include "ui/spin_edit.h"
+#include "ui/window_context.h"
+#include "ui/window_style.h"
+
+namespace ui {
+namespace {
+
+QString text(std::string_view view) {
+  return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+const QString kStale = QStringLiteral("Текст устарел: нажмите ПРОСМОТР");
+
+// "ExportLayout" for --layout, "ExportBdfEncoding" for --bdf-encoding.
+QString controlName(std::string_view id) {
+  QString name = QStringLiteral("Export");
+  bool upper = true;
+  for (const char c : id) {
+    if (c == '-') {
+      upper = true;
+      continue;
+    }
+    name += upper ? QChar::fromLatin1(c).toUpper() : QChar::fromLatin1(c);
+    upper = false;
+  }
+  return name;
+}
+
+}  // namespace
+
+ExportPart::ExportPart(WindowContext& context, QObject* parent) : QObject(parent), context_(context) {
+  PreviewButton = named(new QPushButton(QStringLiteral("ПРОСМОТР")), "PreviewButton", 103, 29);
+  paintTextRed(PreviewButton);
+  PreviewButton->setToolTip(QStringLiteral("Показать текст экспорта"));
+  CopyInBuffer = named(new QPushButton(QStringLiteral("КОПИРОВАТЬ В БУФФЕР")), "CopyInBuffer", 215, 29);
+  // One button per export format, in the order of the list the command line reads too.
+  Formats = new QButtonGroup(this);
+  int index = 0;
+  for (const core::ExportFormat& format : core::exportFormats()) {
+    auto* button = new QRadioButton(text(format.caption));
+    button->setObjectName(formatButtonName(format));
+    button->setAccessibleName(QStringLiteral("Формат ") + text(format.caption));
+    Formats->addButton(button, index++);
+  }
+  Formats->button(0)->setChecked(true);
+  for (const core::ExportOption* option : core::allExportOptions()) buildOptionControl(*option);
+
+  TextPreView = named(new ExportTextView(context.dialogs), "TextPreView");
+  StaleMark = named(new QLabel(kStale), "StaleMark");
+  StaleMark->setStyleSheet(QStringLiteral("background: #fff3c4; color: #6b4e00; padding: 2px 6px;"));
+  StaleMark->setAccessibleName(kStale);
+  StaleMark->hide();
+  textPane = new QWidget;
+  auto* column = new QVBoxLayout(textPane);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(StaleMark);
+  column->addWidget(TextPreView, 1);
+  textPane->hide();
+  autoRefresh = new QAction(QStringLiteral("Обновлять текст автоматически"), this);
+  autoRefresh->setObjectName(QStringLiteral("AutoRefresh"));
+  autoRefresh->setCheckable(true);
+  setStale(false);
+
+  const auto click = [this](QAbstractButton* button, void (ExportPart::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { context_.command([this, handler] { (this->*handler)(); }); });
+  };
+  click(PreviewButton, &ExportPart::PreviewButtonClick);
+  click(CopyInBuffer, &ExportPart::CopyInBufferClick);
+  connect(Formats, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (!checked) return;
+    showExportChoices();
+    optionsChanged();
+  });
+  // A glyph shown in the editor takes the text view's place.
+  connect(&context.selection, &GlyphSelection::showRequested, textPane, &QWidget::hide);
+  connect(&context.document, &EditorDocument::changed, this, [this] {
+    if (shownExport_) setStale(true);
+  });
+  connect(&context.document, &EditorDocument::settled, this, [this](const core::Change& change) {
+    if (change.font) {  // the text view shows the table's font, as the table does
+      TextPreView->setFont(pixelFont(QString::fromStdString(context_.document.settings().fontName), 16, true));
+    }
+    refreshText();
+  });
+  connect(autoRefresh, &QAction::toggled, this, [this](bool on) {
+    if (on) refreshText();
+  });
+  showExportChoices();
+}
+
+void ExportPart::buildOptionControl(const core::ExportOption& option) {
+  const QString name = controlName(option.id);
+  QLabel* caption = label(QLatin1Char(' ') + text(option.caption) + QLatin1Char(':'), 29);
+  QWidget* control = nullptr;
+  switch (option.kind) {
+    case core::ExportOption::Kind::Name: {
+      auto* edit = new QLineEdit;
+      edit->setPlaceholderText(QStringLiteral("авто"));
+      edit->setFixedWidth(110);
+      connect(edit, &QLineEdit::textChanged, this, [this] { optionsChanged(); });
+      control = edit;
+      break;
+    }
+    case core::ExportOption::Kind::Choice: {
+      auto* box = new QComboBox;
+      for (const core::OptionChoice& choice : option.choices) box->addItem(text(choice.caption));
+      box->setFixedWidth(150);
+      connect(box, &QComboBox::currentIndexChanged, this, [this] { optionsChanged(); });
+      control = box;
+      break;
+    }
+    case core::ExportOption::Kind::Number: {
+      auto* spin = new SpinEdit(core::SpinRule{-1, 255, 1, -1});
+      spin->setSpecialValueText(QStringLiteral("авто"));
+      spin->setFixedWidth(70);
+      connect(spin, &QSpinBox::valueChanged, this, [this] { optionsChanged(); });
+      control = spin;
+      break;
+    }
+    case core::ExportOption::Kind::Flag: {
+      auto* box = new QCheckBox;
+      connect(box, &QCheckBox::toggled, this, [this] { optionsChanged(); });
+      control = box;
+      break;
+    }
+  }
+  control->setObjectName(name);
+  control->setFixedHeight(29);
+  control->setToolTip(text(option.tip));
+  control->setAccessibleName(text(option.caption));
+  caption->setBuddy(control);
+  options_.push_back({&option, caption, control});
+}
+
+QString ExportPart::optionText(const OptionControl& control) const {
+  switch (control.option->kind) {
+    case core::ExportOption::Kind::Name:
+      return static_cast<QLineEdit*>(control.control)->text().trimmed();
+    case core::ExportOption::Kind::Choice: {
+      const int index = static_cast<QComboBox*>(control.control)->currentIndex();
+      const auto& choices = control.option->choices;
+      return index >= 0 && static_cast<std::size_t>(index) < choices.size()
+                 ? text(choices[static_cast<std::size_t>(index)].value)
+                 : QString();
+    }
+    case core::ExportOption::Kind::Number: {
+      const int value = static_cast<SpinEdit*>(control.control)->value();
+      return value < 0 ? QString() : QString::number(value);
+    }
+    case core::ExportOption::Kind::Flag:
+      return static_cast<QCheckBox*>(control.control)->isChecked() ? QStringLiteral("1") : QString();
+  }
+  return {};
+}
+
+void ExportPart::setOptionText(const OptionControl& control, const QString& value) {
+  switch (control.option->kind) {
+    case core::ExportOption::Kind::Name:
+      static_cast<QLineEdit*>(control.control)->setText(value);
+      break;
+    case core::ExportOption::Kind::Choice: {
+      const auto& choices = control.option->choices;
+      for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (text(choices[i].value) == value) static_cast<QComboBox*>(control.control)->setCurrentIndex(static_cast<int>(i));
+      }
+      break;
+    }
+    case core::ExportOption::Kind::Number: {
+      bool ok = false;
+      const int number = value.toInt(&ok);
+      static_cast<SpinEdit*>(control.control)->setValue(ok ? number : -1);
+      break;
+    }
+    case core::ExportOption::Kind::Flag:
+      static_cast<QCheckBox*>(control.control)->setChecked(!value.isEmpty());
+      break;
+  }
+}
+
+const core::ExportFormat& ExportPart::chosenFormat() const {
+  return core::exportFormats()[static_cast<std::size_t>(std::max(Formats->checkedId(), 0))];
+}
+
+core::ExportOptions ExportPart::exportOptions(const QString& file) const {
+  core::ExportOptions options;
+  const core::ExportFormat& format = chosenFormat();
+  for (const OptionControl& control : options_) {
+    if (!core::takesOption(format, *control.option)) continue;  // another format's choice
+    if (const auto refused = control.option->set(options, optionText(control).toStdString())) {
+      throw core::Error(*refused);
+    }
+  }
+  if (options.name.empty()) {
+    options.name = core::defaultFontName(context_.document.document(), file.toStdString());
+  }
+  options.fontAscent = context_.currentFont().ascent;
+  return options;
+}
+
+// The choices a format reads are the ones on offer.
+void ExportPart::showExportChoices() {
+  const core::ExportFormat& format = chosenFormat();
+  for (const OptionControl& control : options_) {
+    const bool takes = core::takesOption(format, *control.option);
+    control.control->setEnabled(takes);
+    control.caption->setEnabled(takes);
+  }
+}
+
+void ExportPart::optionsChanged() {
+  if (shownExport_) setStale(true);
+  refreshText();
+}
+
+void ExportPart::setStale(bool stale, const QString& why) {
+  stale_ = stale;
+  StaleMark->setText(why.isEmpty() ? kStale : why);
+  StaleMark->setVisible(stale);
+  CopyInBuffer->setToolTip(stale ? kStale : QStringLiteral("Копировать текст"));
+}
+
+std::string ExportPart::exportText(const QString& file) const {
+  const core::Document& document = context_.document.document();
+  const core::Edit normal = core::normaliseEdit(document);
+  if (normal.empty()) return chosenFormat().write(document, exportOptions(file));
+  core::Document normalised = document;  // the text of the normal form, without an undo step
+  normalised.apply(normal);
+  return chosenFormat().write(normalised, exportOptions(file));
+}
+
+void ExportPart::refreshText() {
+  if (!autoRefresh->isChecked() || !stale_ || TextPreView->isEditing()) return;
+  try {
+    TextPreView->setBytes(exportText(savedFile_));
+    setStale(false);
+  } catch (const std::exception& error) {
+    setStale(true, QStringLiteral("Текст не обновлён: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+void ExportPart::PreviewButtonClick() {
+  EditorDocument& document = context_.document;
+  document.perform(QStringLiteral("Оптимизация таблицы"),
+                   [&] { document.apply(core::normaliseEdit(document.document())); });
+  textPane->show();
+  textPane->raise();
+  TextPreView->setBytes(chosenFormat().write(document.document(), exportOptions(savedFile_)));
+  shownExport_ = true;
+  setStale(false);
+}
+
+void ExportPart::CopyInBufferClick() { TextPreView->copyAll(); }
+
+void ExportPart::showText(std::string bytes, bool asExported) {
+  textPane->show();
+  textPane->raise();
+  TextPreView->setBytes(std::move(bytes));
+  shownExport_ = true;
+  setStale(!asExported);
+}
+
+void ExportPart::restoreState(const QSettings& store) {
+  const QString format = store.value(QStringLiteral("export/format")).toString();
+  for (QAbstractButton* button : Formats->buttons()) {
+    const auto& entry = core::exportFormats()[static_cast<std::size_t>(Formats->id(button))];
+    if (text(entry.id) == format) button->setChecked(true);
+  }
+  for (const OptionControl& control : options_) {
+    const QString key = QStringLiteral("export/") + text(control.option->id);
+    if (!store.contains(key)) continue;
+    QString value = store.value(key).toString();
+    if (control.option->id == "layout") {  // kept as the index of the choice
+      bool ok = false;
+      const int index = value.toInt(&ok);
+      const auto& choices = control.option->choices;
+      value = ok && index >= 0 && static_cast<std::size_t>(index) < choices.size()
+                  ? text(choices[static_cast<std::size_t>(index)].value)
+                  : QString();
+    } else if (control.option->id == "baseline" && value == QStringLiteral("-1")) {
+      value.clear();
+    }
+    // What the option itself would refuse falls back to its start value.
+    core::ExportOptions probe;
+    if (control.option->set(probe, value.toStdString())) value.clear();
+    if (value.isEmpty() && control.option->kind == core::ExportOption::Kind::Choice) {
+      value = text(control.option->choices.front().value);
+    }
+    setOptionText(control, value);
+  }
+  autoRefresh->setChecked(store.value(QStringLiteral("export/autoRefresh"), false).toBool());
+  showExportChoices();
+}
+
+void ExportPart::saveState(QSettings& store) const {
+  const auto id = chosenFormat().id;
+  store.setValue(QStringLiteral("export/format"), text(id));
+  for (const OptionControl& control : options_) {
+    const QString key = QStringLiteral("export/") + text(control.option->id);
+    QString value = optionText(control);
+    if (control.option->id == "layout") {
+      value = QString::number(static_cast<QComboBox*>(control.control)->currentIndex());
+    } else if (control.option->id == "baseline" && value.isEmpty()) {
+      value = QStringLiteral("-1");
+    }
+    store.setValue(key, value);
+  }
+  store.setValue(QStringLiteral("export/autoRefresh"), autoRefresh->isChecked());
+}
+
+}  // namespace ui

@@ -1,0 +1,81 @@
+// The export part of the window: the format buttons and the options of the chosen format (built
+// from the formats' list of option descriptors, as the command line's are), ПРОСМОТР, the export
+// text view with its mark when the text no longer matches the table, and the clipboard.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "core/export_format.h"
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QSettings;
+class QWidget;
+
+namespace ui {
+
+class ExportTextView;
+class WindowContext;
+
+class ExportPart : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ExportPart(WindowContext& context, QObject* parent = nullptr);
+
+  // The controls, for the window to lay out.
+  QPushButton* PreviewButton = nullptr;
+  QPushButton* CopyInBuffer = nullptr;
+  QButtonGroup* Formats = nullptr;  // one button per format, in the formats' order
+  ExportTextView* TextPreView = nullptr;
+  QWidget* textPane = nullptr;      // the view under its stale mark, laid over the editor
+  QLabel* StaleMark = nullptr;
+  QAction* autoRefresh = nullptr;   // "Обновлять текст автоматически"
+  struct OptionControl {
+    const core::ExportOption* option;
+    QLabel* caption;
+    QWidget* control;
+  };
+  const std::vector<OptionControl>& optionControls() const { return options_; }
+
+  const core::ExportFormat& chosenFormat() const;
+  // The options the controls set for a save to `file` (empty: none); throws a message saying
+  // why when one is refused (a name that is no C identifier).
+  core::ExportOptions exportOptions(const QString& file) const;
+
+  void PreviewButtonClick();
+  void CopyInBufferClick();
+  // The view shows a loaded file's text, or what a save wrote as its backup: no export text of
+  // the chosen format, unless `asExported` says it is one.
+  void showText(std::string bytes, bool asExported);
+  bool isStale() const { return stale_; }
+  // The file saved last: without a name of their own, the arrays are named after it.
+  void setSavedFile(const QString& file) { savedFile_ = file; }
+
+  void restoreState(const QSettings& store);
+  void saveState(QSettings& store) const;
+
+ private:
+  void buildOptionControl(const core::ExportOption& option);
+  void optionsChanged();
+  void showExportChoices();
+  void setStale(bool stale, const QString& why = {});
+  // The export text written again, once an action has settled, when the option asks for it.
+  void refreshText();
+  std::string exportText(const QString& file) const;
+  QString optionText(const OptionControl& control) const;
+  void setOptionText(const OptionControl& control, const QString& text);
+
+  WindowContext& context_;
+  std::vector<OptionControl> options_;
+  bool stale_ = false;
+  bool shownExport_ = false;  // the view has shown text since the start
+  QString savedFile_;
+};
+
+}  // namespace ui

@@ -1,0 +1,226 @@
+#include "ui/file_actions.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidget>
+#include <QSettings>
+
+#include "core/file_io.h"
+#include "core/save.h"
+#include "core/table_file.h"
+#include "ui/dialogs.h"
+#include "ui/editor_document.h"
+#include "ui/export_part.h"
+#include "ui/export_text_view.h"
+#include "ui/file_filters.h"
+#include "ui/window_context.h"
+#include "ui/window_style.h"
+
+namespace ui {
+namespace {
+
+constexpr int kRecentFiles = 8;
+
+const QString kCaption = QStringLiteral(
+    "Конвертер векторных и редактор растровых шрифтов для микроконтроллерных приложений");
+
+std::string fileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// A stored folder that still is one, else nothing (the dialogs then start where Qt starts).
+QString storedFolder(const QSettings& store, const char* key) {
+  const QString folder = store.value(QLatin1String(key)).toString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// The folder to remember for a dialog: the last file's, or the folder it started in.
+QString folderOf(const QString& name) {
+  if (name.isEmpty()) return {};
+  const QFileInfo info(name);
+  return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
+}  // namespace
+
+FileActions::FileActions(WindowContext& context, ExportPart& exportPart, QObject* parent)
+    : QObject(parent), context_(context), export_(exportPart) {
+  LoadFrom = named(new QPushButton(QStringLiteral("ЗАГРУЗИТЬ")), "LoadFrom", 105, 29);
+  SaveAs = named(new QPushButton(QStringLiteral("СОХРАНИТЬ")), "SaveAs", 112, 29);
+  const auto action = [this](const QString& text, const QKeySequence& keys, void (FileActions::*handler)(),
+                             QPushButton* button) {
+    auto* entry = new QAction(text, this);
+    entry->setShortcut(keys);
+    connect(entry, &QAction::triggered, this,
+            [this, handler] { context_.command([this, handler] { (this->*handler)(); }); });
+    if (button) {
+      connect(button, &QAbstractButton::clicked, entry, &QAction::trigger);
+      button->setToolTip(text + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
+                         QLatin1Char(')'));
+    }
+    return entry;
+  };
+  openAction = action(QStringLiteral("Загрузить таблицу…"), QKeySequence(QKeySequence::Open),
+                      &FileActions::LoadFromClick, LoadFrom);
+  saveAction = action(QStringLiteral("Сохранить"), QKeySequence(QKeySequence::Save), &FileActions::SaveClick,
+                      nullptr);
+  // Bound by hand: the platform's own Save As key is empty here.
+  saveAsAction = action(QStringLiteral("Сохранить как…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                        &FileActions::SaveAsClick, SaveAs);
+  recentMenu = new QMenu(QStringLiteral("Недавние файлы"), &context.window);
+  recentMenu->setObjectName(QStringLiteral("RecentFiles"));
+  recentMenu->setEnabled(false);
+  connect(&context.document, &EditorDocument::modifiedChanged, this, [this] { updateTitle(); });
+  updateTitle();
+}
+
+void FileActions::updateTitle() {
+  const QString file = QFileInfo(documentFile_).fileName();
+  context_.window.setWindowTitle(file.isEmpty() ? kCaption + QStringLiteral("[*]")
+                                                : file + QStringLiteral("[*] — ") + kCaption);
+  context_.window.setWindowModified(context_.document.isModified());
+}
+
+bool FileActions::changesMayBeLost(const QString& question) {
+  context_.commitTypedValues();
+  if (!context_.document.isModified()) return true;
+  switch (context_.dialogs.askToSave(&context_.window, QCoreApplication::applicationName(), question)) {
+    case SaveChoice::Save: {
+      bool saved = false;
+      context_.guarded([&] {
+        SaveClick();
+        saved = !context_.document.isModified();
+      });
+      return saved;
+    }
+    case SaveChoice::Discard: return true;
+    case SaveChoice::Cancel: return false;
+  }
+  return false;
+}
+
+void FileActions::LoadFromClick() {
+  if (!changesMayBeLost(QStringLiteral("Таблица изменена. Сохранить изменения перед загрузкой?"))) return;
+  const QString name = context_.dialogs.openFileName(&context_.window, lastOpenName_, openFilter(), lastOpenFilter_);
+  if (name.isEmpty()) return;
+  loadFile(name);
+}
+
+void FileActions::openFile(const QString& name) {
+  context_.command([&] {
+    if (changesMayBeLost(QStringLiteral("Таблица изменена. Сохранить изменения перед загрузкой?"))) {
+      loadFile(name);
+    }
+  });
+}
+
+void FileActions::loadFile(const QString& name) {
+  lastOpenName_ = name;
+  EditorDocument& document = context_.document;
+  // The view is shown first, with what it held, should the file not open; once read, the file is
+  // held once, by the view, and loaded from there.
+  export_.textPane->show();
+  export_.textPane->raise();
+  export_.showText(core::readFile(fileName(name)), false);
+  const auto load = core::tableFileEdit(export_.TextPreView->rows()->bytes(), document.settings());
+  if (!load) return;
+  document.perform(QStringLiteral("Загрузка ") + QFileInfo(name).fileName(), [&] {
+    document.apply(*load);
+    context_.refresh();
+  });
+  document.markSaved();
+  document.markGlyphsKept();
+  documentFile_ = name;
+  updateTitle();
+  rememberFile(name);
+}
+
+void FileActions::SaveAsClick() {
+  export_.PreviewButtonClick();
+  const core::ExportFormat& format = export_.chosenFormat();
+  const QString chosen =
+      context_.dialogs.saveFileName(&context_.window, lastSaveName_, saveFilter(format), lastSaveFilter_);
+  if (chosen.isEmpty()) return;
+  const QString name = saveName(chosen, format);
+  lastSaveName_ = name;
+  if (QFileInfo::exists(name) &&
+      !context_.dialogs.confirmOverwrite(&context_.window, QCoreApplication::applicationName(), name)) {
+    return;
+  }
+  saveTo(name);
+}
+
+void FileActions::SaveClick() {
+  if (savedFile_.isEmpty() || savedFormat_ != &export_.chosenFormat()) return SaveAsClick();
+  export_.PreviewButtonClick();
+  saveTo(savedFile_);
+}
+
+void FileActions::saveTo(const QString& name) {
+  const core::ExportFormat& format = export_.chosenFormat();
+  core::SavedTexts texts = core::saveWithBackup(fileName(name), context_.document.document(), format,
+                                                export_.exportOptions(name));
+  export_.showText(std::move(texts.backup), &format == &core::tableFileFormat());
+  if (!texts.notices.empty()) context_.showStatus(QString::fromStdString(texts.notices.front()));
+  context_.document.markSaved();
+  context_.document.markGlyphsKept();
+  savedFile_ = documentFile_ = name;
+  savedFormat_ = &format;
+  export_.setSavedFile(name);
+  updateTitle();
+  rememberFile(name);
+}
+
+void FileActions::setStore(QSettings* store) {
+  store_ = store;
+  if (!store_) return;
+  lastOpenName_ = storedFolder(*store_, "folders/open");
+  lastSaveName_ = storedFolder(*store_, "folders/save");
+  showRecentFiles();
+}
+
+void FileActions::saveState(QSettings& store) const {
+  // A folder is remembered as it was when nothing was opened or saved in this run.
+  if (const QString folder = folderOf(lastOpenName_); !folder.isEmpty()) {
+    store.setValue(QStringLiteral("folders/open"), folder);
+  }
+  if (const QString folder = folderOf(lastSaveName_); !folder.isEmpty()) {
+    store.setValue(QStringLiteral("folders/save"), folder);
+  }
+}
+
+QStringList FileActions::recentFiles() const {
+  if (!store_) return {};
+  // Only the first few are ever shown: a settings file listing thousands costs nothing.
+  QStringList recent = store_->value(QStringLiteral("recent")).toStringList().mid(0, kRecentFiles);
+  recent.removeAll(QString());
+  return recent;
+}
+
+void FileActions::rememberFile(const QString& name) {
+  if (!store_) return;
+  QStringList recent = recentFiles();
+  const QString path = QFileInfo(name).absoluteFilePath();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kRecentFiles) recent.removeLast();
+  store_->setValue(QStringLiteral("recent"), recent);
+  store_->sync();
+  showRecentFiles();
+}
+
+void FileActions::showRecentFiles() {
+  recentMenu->clear();
+  const QStringList recent = recentFiles();
+  for (const QString& path : recent) {
+    QAction* entry = recentMenu->addAction(QFileInfo(path).fileName());
+    entry->setToolTip(path);
+    entry->setData(path);
+    connect(entry, &QAction::triggered, this, [this, path] { openFile(path); });
+  }
+  recentMenu->setEnabled(!recent.isEmpty());
+}
+
+}  // namespace ui

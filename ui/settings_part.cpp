@@ -1,0 +1,328 @@
+#include "ui/settings_part.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/capture.h"
+#include "core/glyph_width.h"
+#include "core/offset_fit.h"
+#include "render/font_lookup.h"
+#include "render/freetype_rasterizer.h"
+#include "ui/editor_document.h"
+#include "ui/glyph_selection.h"
+#include "ui/spin_edit.h"
+#include "ui/window_context.h"
+#include "ui/window_style.h"
+
+namespace ui {
+namespace {
+
+// "FONT_Y 12 → 14": a setting's change as its undo step is named.
+QString changeText(const QString& name, const QString& before, const QString& after) {
+  return name + QLatin1Char(' ') + before + QStringLiteral(" → ") + after;
+}
+
+QString onOff(bool on) { return on ? QStringLiteral("вкл.") : QStringLiteral("выкл."); }
+
+}  // namespace
+
+SpinEdit* SettingsPart::spin(const core::SpinRule& rule, const char* name, const QString& caption,
+                             int height) {
+  auto* control = named(new SpinEdit(rule), name, 70, height);
+  QLabel* text = label(caption, height == 29 ? 23 : height);
+  text->setBuddy(control);
+  control->setAccessibleName(caption.trimmed().chopped(1));  // " FONT_Y:" -> "FONT_Y"
+  captions_.emplace_back(control, text);
+  return control;
+}
+
+QLabel* SettingsPart::captionOf(QWidget* control) const {
+  const auto found = std::find_if(captions_.begin(), captions_.end(),
+                                  [&](const auto& pair) { return pair.first == control; });
+  return found == captions_.end() ? nullptr : found->second;
+}
+
+SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
+    : QObject(parent), context_(context) {
+  FontIndexStart = spin(core::rules::kAsciiStart, "FontIndexStart", QStringLiteral(" ASCII_START:"), 29);
+  FontIndexEnd = spin(core::rules::kAsciiEnd, "FontIndexEnd", QStringLiteral(" ASCII_END:"), 29);
+  YMax = spin(core::rules::kFontY, "YMax", QStringLiteral(" FONT_Y:"), 29);
+  XMax = spin(core::rules::kFontXMax, "XMax", QStringLiteral(" FONT_X_MAX:"), 29);
+  FontSize = spin(core::rules::kSize, "FontSize", QStringLiteral(" SIZE:"), 29);
+  AddPixelsX = spin(core::rules::kAddPixelsX, "AddPixelsX", QStringLiteral(" ДОБАВКА Х:"), 31);
+  Offset = spin(core::rules::kOffset, "Offset", QStringLiteral(" СМЕЩЕНИЕ:"), 31);
+  Offset->setEnabled(false);
+
+  FontName = named(new QLineEdit(QStringLiteral("Arial")), "FontName", 281, 23);
+  FontName->setAccessibleName(QStringLiteral("Шрифт"));
+  FontName->setToolTip(QStringLiteral("Шрифт: имя семейства (Enter применяет)"));
+  FontSelectButton = named(new QPushButton(QStringLiteral("...")), "FontSelectButton", 26, 23);
+  FontSelectButton->setAccessibleName(QStringLiteral("Список шрифтов"));
+  FontSelectButton->setToolTip(QStringLiteral("Список шрифтов"));
+  Bold = named(new QCheckBox(QStringLiteral("B")), "Bold");
+  Bold->setFont(pixelFont(QStringLiteral("Times New Roman"), 21, true));
+  Bold->setAccessibleName(QStringLiteral("Жирный"));
+  Italic = named(new QCheckBox(QStringLiteral("I")), "Italic");
+  Italic->setFont(pixelFont(QStringLiteral("Times New Roman"), 21, true, true));
+  Italic->setAccessibleName(QStringLiteral("Наклонный"));
+  AutoOffset = named(new QCheckBox(QStringLiteral("АВТОМАТИЧЕСКИ")), "AutoOffset");
+  AutoOffset->setChecked(true);
+  FindOffset = named(new QPushButton(QStringLiteral("ПОДОБРАТЬ ВЫСОТУ")), "FindOffset", 190, 31);
+  BitMapOnTable = named(new QPushButton(QStringLiteral("ЗАГРУЗИТЬ В ТАБЛИЦУ")), "BitMapOnTable", 201, 31);
+  paintTextRed(BitMapOnTable);
+  FontSelect = named(new QListWidget, "FontSelect", 307);
+  FontSelect->setFont(pixelFont(QStringLiteral("Arial"), 19, true));
+  FontSelect->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FontSelect->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FontSelect->setAccessibleName(QStringLiteral("Список шрифтов"));
+  FontSelect->hide();
+  FontSelect->viewport()->installEventFilter(this);
+
+  context.committers.push_back([this] {
+    for (SpinEdit* control : {FontIndexStart, FontIndexEnd, YMax, XMax, FontSize, AddPixelsX, Offset}) {
+      control->interpretText();
+    }
+    FontNameCommit();
+  });
+
+  const auto follow = [this](SpinEdit* control, const char* name, core::SpinValue core::Settings::*field) {
+    connect(control, &QSpinBox::valueChanged, this, [this, name, field](int value) {
+      if (syncing_) return;
+      context_.guarded([=, this] { settingChanged(QString::fromUtf8(name), field, value); });
+    });
+  };
+  follow(FontIndexStart, "ASCII_START", &core::Settings::asciiStart);
+  follow(FontIndexEnd, "ASCII_END", &core::Settings::asciiEnd);
+  follow(YMax, "FONT_Y", &core::Settings::fontY);
+  follow(XMax, "FONT_X_MAX", &core::Settings::fontXMax);
+  follow(FontSize, "SIZE", &core::Settings::size);
+  follow(AddPixelsX, "ДОБАВКА Х", &core::Settings::addPixelsX);
+  follow(Offset, "СМЕЩЕНИЕ", &core::Settings::offset);
+  const auto style = [this](QCheckBox* box, const char* name, bool core::Settings::*field) {
+    connect(box, &QAbstractButton::clicked, this, [this, box, name, field] {
+      context_.command([=, this] { styleChanged(QString::fromUtf8(name), field, box->isChecked()); });
+    });
+  };
+  style(Bold, "B", &core::Settings::bold);
+  style(Italic, "I", &core::Settings::italic);
+  const auto click = [this](QAbstractButton* button, void (SettingsPart::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { context_.command([this, handler] { (this->*handler)(); }); });
+  };
+  click(AutoOffset, &SettingsPart::AutoOffsetClick);
+  click(FindOffset, &SettingsPart::FindOffsetClick);
+  click(BitMapOnTable, &SettingsPart::BitMapOnTableClick);
+  click(FontSelectButton, &SettingsPart::FontSelectButtonClick);
+  connect(FontName, &QLineEdit::editingFinished, this,
+          [this] { context_.guarded([this] { FontNameCommit(); }); });
+  connect(&context.document, &EditorDocument::changed, this, [this](const core::Change& change) {
+    if (change.settings) syncControls();
+  });
+  connect(&context.document, &EditorDocument::settled, this, [this](const core::Change& change) {
+    if (change.font) showFontNotice();
+  });
+  syncControls();
+}
+
+SettingsPart::~SettingsPart() { FontSelect->viewport()->removeEventFilter(this); }
+
+bool SettingsPart::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FontSelect->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    // Any button released over a line picks its font.
+    QListWidgetItem* item = FontSelect->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    context_.command([this, item] { FontSelectMouseUp(item); });
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void SettingsPart::syncControls() {
+  const core::Settings& settings = context_.document.settings();
+  const bool wasSyncing = std::exchange(syncing_, true);
+  const std::pair<SpinEdit*, int> spins[] = {
+      {FontIndexStart, settings.asciiStart}, {FontIndexEnd, settings.asciiEnd},
+      {YMax, settings.fontY},                {XMax, settings.fontXMax},
+      {FontSize, settings.size},             {AddPixelsX, settings.addPixelsX},
+      {Offset, settings.offset},
+  };
+  for (const auto& [control, value] : spins) control->setValue(value);
+  Bold->setChecked(settings.bold);
+  Italic->setChecked(settings.italic);
+  AutoOffset->setChecked(settings.autoOffset);
+  Offset->setEnabled(!settings.autoOffset);
+  const QString name = QString::fromStdString(settings.fontName);
+  if (FontName->text() != name && !FontName->isModified()) FontName->setText(name);
+  syncing_ = wasSyncing;
+}
+
+void SettingsPart::settingChanged(const QString& name, core::SpinValue core::Settings::*field, int value) {
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  const int before = next.*field;
+  if (!(next.*field).set(value)) return;
+  document.perform(changeText(name, QString::number(before), QString::number(next.*field)), [&] {
+    document.apply({next, {}});
+    context_.refresh();
+  });
+}
+
+void SettingsPart::styleChanged(const QString& name, bool core::Settings::*field, bool value) {
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  if (next.*field == value) return;
+  next.*field = value;
+  document.perform(name + QLatin1Char(' ') + onOff(value), [&] {
+    document.apply({next, {}});
+    context_.refresh();
+  });
+}
+
+void SettingsPart::FontNameCommit() { changeFont(FontName->text()); }
+
+void SettingsPart::changeFont(const QString& name) {
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  if (next.fontName == name.toStdString()) return;
+  const QString before = QString::fromStdString(next.fontName);
+  next.fontName = name.toStdString();
+  FontName->setModified(false);
+  document.perform(changeText(QStringLiteral("Шрифт"), before, name), [&] {
+    document.apply({next, {}});
+    context_.refresh();
+  });
+}
+
+void SettingsPart::FindOffsetClick() {
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  next.offset.set(core::fitOffset(next, context_.rasterizer));
+  document.perform(QStringLiteral("Подбор высоты"), [&] { document.apply({next, {}}); });
+}
+
+void SettingsPart::AutoOffsetClick() {
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  next.autoOffset = AutoOffset->isChecked();
+  document.perform(QStringLiteral("АВТОМАТИЧЕСКИ ") + onOff(next.autoOffset),
+                   [&] { document.apply({next, {}}); });
+  Offset->setEnabled(!next.autoOffset);
+}
+
+void SettingsPart::BitMapOnTableClick() {
+  EditorDocument& document = context_.document;
+  // Only glyphs edited since the last capture, load or save are worth a question.
+  if (document.glyphsEdited() &&
+      !context_.changesMayBeLost(QStringLiteral(
+          "Таблица изменена. ЗАГРУЗИТЬ В ТАБЛИЦУ заменит все глифы. Сохранить изменения сначала?"))) {
+    return;
+  }
+  document.perform(QStringLiteral("Захват"), [&] {
+    document.apply(core::captureEdit(document.settings(), context_.rasterizer));
+  });
+  document.markGlyphsKept();
+  context_.showSelectedGlyph();
+}
+
+void SettingsPart::FontSelectButtonClick() {
+  if (FontSelect->isVisible()) {
+    FontSelect->hide();
+    return;
+  }
+  FontSelect->clear();
+  QStringList families;
+  for (const auto& family : context_.fonts.families()) families << QString::fromStdString(family);
+  families << QStringLiteral("Default");
+  families.sort(Qt::CaseInsensitive);
+  for (const QString& family : families) {
+    auto* item = new QListWidgetItem(family, FontSelect);
+    QFont face(family);
+    face.setPointSize(std::max(1, context_.document.settings().size.value()));
+    face.setBold(true);
+    item->setFont(face);
+  }
+  FontSelect->show();
+}
+
+void SettingsPart::FontSelectMouseUp(QListWidgetItem* item) {
+  if (!item) return;
+  FontName->setText(item->text());
+  QFont editFont = FontName->font();
+  editFont.setFamily(item->text());
+  FontName->setFont(editFont);
+  FontSelect->hide();
+  changeFont(item->text());
+}
+
+void SettingsPart::showFontNotice() {
+  const render::ResolvedFont& font = context_.currentFont();
+  const std::string characters = core::rangeText(context_.document.settings());
+  QStringList notices;
+  if (font.substituted) {
+    notices << QStringLiteral("шрифт «%1» не установлен, используется «%2»")
+                   .arg(QString::fromStdString(font.requested), QString::fromStdString(font.family));
+  }
+  if (const int missing = context_.rasterizer.missingGlyphs(characters); missing > 0) {
+    notices << QStringLiteral("в шрифте «%1» нет глифов для %2 из %3 кодов")
+                   .arg(QString::fromStdString(font.family))
+                   .arg(missing)
+                   .arg(characters.size());
+  }
+  const QString notice = notices.join(QStringLiteral("; "));
+  if (notice == fontNotice_) return;
+  QStatusBar* status = context_.statusBar;
+  if (!notice.isEmpty()) {
+    context_.showStatus(notice);
+  } else if (status && status->currentMessage() == fontNotice_) {
+    status->clearMessage();
+  }
+  fontNotice_ = notice;
+}
+
+void SettingsPart::restoreState(const QSettings& store) {
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  const auto number = [&](const char* key, core::SpinValue& value) {
+    bool ok = false;
+    const qlonglong stored = store.value(QLatin1String(key)).toLongLong(&ok);
+    if (ok && value.rule().admits(stored)) value.set(stored);
+  };
+  number("font/size", next.size);
+  number("range/start", next.asciiStart);
+  number("range/end", next.asciiEnd);
+  number("shape/fontY", next.fontY);
+  number("shape/fontXMax", next.fontXMax);
+  constexpr qsizetype kMaxFontNameLength = 256;  // no family name comes near it
+  const QString fontName = store.value(QStringLiteral("font/name")).toString();
+  if (!fontName.isEmpty() && fontName.size() <= kMaxFontNameLength) next.fontName = fontName.toStdString();
+  next.bold = store.value(QStringLiteral("font/bold"), next.bold).toBool();
+  next.italic = store.value(QStringLiteral("font/italic"), next.italic).toBool();
+  FontName->setText(QString::fromStdString(next.fontName));
+  FontName->setModified(false);
+  document.perform(QString(), [&] {
+    document.apply({next, {}});
+    context_.refresh();
+  });
+}
+
+void SettingsPart::saveState(QSettings& store) const {
+  const core::Settings& settings = context_.document.settings();
+  store.setValue(QStringLiteral("font/name"), QString::fromStdString(settings.fontName));
+  store.setValue(QStringLiteral("font/size"), settings.size.value());
+  store.setValue(QStringLiteral("font/bold"), settings.bold);
+  store.setValue(QStringLiteral("font/italic"), settings.italic);
+  store.setValue(QStringLiteral("range/start"), settings.asciiStart.value());
+  store.setValue(QStringLiteral("range/end"), settings.asciiEnd.value());
+  store.setValue(QStringLiteral("shape/fontY"), settings.fontY.value());
+  store.setValue(QStringLiteral("shape/fontXMax"), settings.fontXMax.value());
+}
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+// The settings part of the window: the range and shape (ASCII_START, ASCII_END, FONT_Y,
+// FONT_X_MAX), the font (name, the font list, style, SIZE), the extra width and the offset, and
+// the capture that renders the font into the table. Its controls show the document's settings
+// and every committed value is one undo step followed by the refresh.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "core/settings.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSettings;
+
+namespace core {
+struct Change;
+}
+
+namespace ui {
+
+class SpinEdit;
+class WindowContext;
+
+class SettingsPart : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SettingsPart(WindowContext& context, QObject* parent = nullptr);
+  ~SettingsPart() override;
+
+  // The controls, for the window to lay out, each spin control with its caption (the caption is
+  // its buddy and gives its accessible name).
+  SpinEdit* FontIndexStart = nullptr;
+  SpinEdit* FontIndexEnd = nullptr;
+  SpinEdit* YMax = nullptr;
+  SpinEdit* XMax = nullptr;
+  QLineEdit* FontName = nullptr;
+  QPushButton* FontSelectButton = nullptr;
+  QCheckBox* Bold = nullptr;
+  QCheckBox* Italic = nullptr;
+  SpinEdit* FontSize = nullptr;
+  SpinEdit* AddPixelsX = nullptr;
+  QCheckBox* AutoOffset = nullptr;
+  QPushButton* FindOffset = nullptr;
+  SpinEdit* Offset = nullptr;
+  QPushButton* BitMapOnTable = nullptr;
+  QListWidget* FontSelect = nullptr;
+  QLabel* captionOf(QWidget* control) const;
+
+  void restoreState(const QSettings& store);
+  void saveState(QSettings& store) const;
+  // The font's notices in the status line: a family substituted, codes without a glyph.
+  void showFontNotice();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void settingChanged(const QString& name, core::SpinValue core::Settings::*field, int value);
+  void styleChanged(const QString& name, bool core::Settings::*field, bool value);
+  void FontNameCommit();
+  void changeFont(const QString& name);
+  void AutoOffsetClick();
+  void FindOffsetClick();
+  void BitMapOnTableClick();
+  void FontSelectButtonClick();
+  void FontSelectMouseUp(QListWidgetItem* item);
+  // The controls show the document's settings; their change signals do nothing meanwhile.
+  void syncControls();
+  SpinEdit* spin(const core::SpinRule& rule, const char* name, const QString& caption, int height);
+
+  WindowContext& context_;
+  std::vector<std::pair<QWidget*, QLabel*>> captions_;
+  bool syncing_ = false;
+  QString fontNotice_;  // the font notice last shown
+};
+
+}  // namespace ui

@@ -1,0 +1,61 @@
+#include "ui/window_context.h"
+
+#include <QCoreApplication>
+#include <QStatusBar>
+
+#include <exception>
+
+#include "render/freetype_rasterizer.h"
+#include "ui/dialogs.h"
+#include "ui/editor_document.h"
+
+namespace ui {
+
+void WindowContext::guarded(const std::function<void()>& handler) const {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    showFailure(QString::fromUtf8(error.what()));  // file names and quoted content are UTF-8
+  }
+}
+
+void WindowContext::command(const std::function<void()>& handler) const {
+  guarded([this, &handler] {
+    commitTypedValues();
+    handler();
+  });
+}
+
+void WindowContext::commitTypedValues() const {
+  for (const auto& commit : committers) commit();
+}
+
+void WindowContext::showFailure(const QString& message) const {
+  QString text = message;
+  if (!text.isEmpty() && text.back().unicode() > u'.') text += QLatin1Char('.');
+  dialogs.showError(&window, QCoreApplication::applicationName(), text);
+}
+
+void WindowContext::showStatus(const QString& message) const {
+  if (statusBar) statusBar->showMessage(message);
+}
+
+const render::ResolvedFont& WindowContext::currentFont() const {
+  const core::Settings& settings = document.settings();
+  rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
+  return rasterizer.font();
+}
+
+void WindowContext::refresh() const {
+  if (refreshCascade) refreshCascade();
+}
+
+bool WindowContext::changesMayBeLost(const QString& question) const {
+  return !askBeforeLosing || askBeforeLosing(question);
+}
+
+void WindowContext::showSelectedGlyph() const {
+  if (showGlyph) showGlyph();
+}
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+// What the window's parts share: the document and the selected glyph, the questions to the user,
+// the font services, the status line, and how a user's command runs.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QStatusBar;
+class QWidget;
+
+namespace render {
+class FontLookup;
+class FreeTypeRasterizer;
+struct ResolvedFont;
+}  // namespace render
+
+namespace ui {
+
+class Dialogs;
+class EditorDocument;
+class GlyphSelection;
+
+class WindowContext {
+ public:
+  WindowContext(QWidget& mainWindow, EditorDocument& editorDocument, GlyphSelection& glyphSelection,
+                Dialogs& questions, render::FontLookup& fontLookup, render::FreeTypeRasterizer& fontRasterizer)
+      : window(mainWindow), document(editorDocument), selection(glyphSelection), dialogs(questions),
+        fonts(fontLookup), rasterizer(fontRasterizer) {}
+  WindowContext(const WindowContext&) = delete;
+  WindowContext& operator=(const WindowContext&) = delete;
+
+  QWidget& window;  // the parent of every question
+  EditorDocument& document;
+  GlyphSelection& selection;
+  Dialogs& dialogs;
+  render::FontLookup& fonts;
+  render::FreeTypeRasterizer& rasterizer;
+
+  // Runs `handler`; a failure it throws is shown in a message box and the program goes on.
+  void guarded(const std::function<void()>& handler) const;
+  // A user's command: what is still being typed into a control is committed first, so that the
+  // command acts on what the controls show.
+  void command(const std::function<void()>& handler) const;
+  void commitTypedValues() const;
+  void showFailure(const QString& message) const;
+  void showStatus(const QString& message) const;
+  // The font the settings name, as the rasterizer resolved it.
+  const render::ResolvedFont& currentFont() const;
+  // The refresh cascade after the settings changed, as part of the action under way.
+  void refresh() const;
+  // Asks before changes since the last save or load would be lost; returns whether to go on.
+  bool changesMayBeLost(const QString& question) const;
+  // The table takes the keys and shows its selected glyph (after a capture).
+  void showSelectedGlyph() const;
+
+  // Set up by the window: what commits each control's typed value, the cascade, the question
+  // before losing changes, the table's glyph, the status line.
+  std::vector<std::function<void()>> committers;
+  std::function<void()> refreshCascade;
+  std::function<bool(const QString&)> askBeforeLosing;
+  std::function<void()> showGlyph;
+  QStatusBar* statusBar = nullptr;
+};
+
+}  // namespace ui
