@@ -8,11 +8,15 @@
 #include <exception>
 
 #include "ui/top.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("rasterfont"));
   QApplication::setOrganizationName(QStringLiteral("rasterfont"));
+  // The window speaks Russian: Qt's own dialogs and buttons too. Without the translations
+  // installed they stay in English, and the window works as before.
+  ui::installRussianTranslations(application);
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Bitmap fonts for microcontrollers"));
   parser.addHelpOption();

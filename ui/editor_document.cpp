@@ -40,8 +40,14 @@ core::Change EditorDocument::apply(const core::Edit& edit) {
 }
 
 void EditorDocument::perform(const QString& text, const std::function<void()>& action, int mergeId) {
-  if (recording_) return action();  // an action inside an action is part of it
+  if (recording_) {
+    // An action inside an action is part of it; the first that has a name names the step.
+    if (stepText_.isEmpty() && !text.isEmpty()) stepText_ = text, stepMergeId_ = mergeId;
+    return action();
+  }
   recording_ = std::make_unique<core::DeltaRecorder>();
+  stepText_ = text;
+  stepMergeId_ = mergeId;
   try {
     action();
   } catch (...) {
@@ -55,7 +61,7 @@ void EditorDocument::perform(const QString& text, const std::function<void()>& a
   const std::unique_ptr<core::DeltaRecorder> done = std::move(recording_);
   core::Delta delta = done->finish(document_);
   if (!delta.empty()) {
-    changeHistory([&] { history_.push(text.toStdString(), std::move(delta), mergeId); });
+    changeHistory([&] { history_.push(stepText_.toStdString(), std::move(delta), stepMergeId_); });
   }
   settle();
 }
@@ -73,7 +79,16 @@ void EditorDocument::redo() {
 }
 
 void EditorDocument::markSaved() {
-  changeHistory([this] { history_.setClean(); });
+  changeHistory([this] {
+    if (recording_) {
+      // Saved halfway through an action: what it did so far is in the file, a step of its own
+      // that the saved state follows; the rest of the action is the next step.
+      core::Delta done = recording_->finish(document_);
+      if (!done.empty()) history_.push(stepText_.toStdString(), std::move(done), stepMergeId_);
+      recording_ = std::make_unique<core::DeltaRecorder>();
+    }
+    history_.setClean();
+  });
 }
 
 void EditorDocument::forgetHistory() {

@@ -29,7 +29,8 @@ class EditorDocument : public QObject {
   // Runs one user action: what it applies becomes one undo step named `text` (none when nothing
   // changed). Steps with the same nonzero `mergeId` in a row become one (a drag stroke). An
   // action that throws is undone before the failure goes on out: the history never holds half
-  // an action.
+  // an action. An action performed within another is part of it; an action without a name
+  // takes the first name given within it.
   void perform(const QString& text, const std::function<void()>& action, int mergeId = 0);
   // Applies an edit, as part of the action being performed; outside an action, as a step of
   // its own.
@@ -79,6 +80,8 @@ class EditorDocument : public QObject {
   core::Document document_;
   core::History history_;
   std::unique_ptr<core::DeltaRecorder> recording_;  // while an action runs
+  QString stepText_;                                 // its step's name and merge id
+  int stepMergeId_ = 0;
   core::Change unsettled_;
   std::uint64_t keptGlyphs_ = core::GlyphTable().digest();
 };

@@ -1,5 +1,6 @@
 #include "ui/export_text_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 
 #include "core/cp1251.h"
 #include "ui/dialogs.h"
+#include "ui/export_text_accessible.h"
 
 namespace ui {
 namespace {
@@ -60,6 +62,12 @@ QString decodeText(const char* bytes, std::size_t size) {
 }  // namespace
 
 TextRowsView::TextRowsView(QWidget* parent) : QAbstractScrollArea(parent) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(&exportTextAccessible);
+    return true;
+  }();
+  (void)accessible;
+  setAccessibleName(QStringLiteral("Текст экспорта"));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);

@@ -22,7 +22,8 @@ void WindowContext::guarded(const std::function<void()>& handler) const {
 void WindowContext::command(const std::function<void()>& handler) const {
   guarded([this, &handler] {
     commitTypedValues();
-    handler();
+    // All of a command is one step, or none when it fails halfway.
+    document.perform(QString(), handler);
   });
 }
 

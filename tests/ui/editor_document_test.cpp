@@ -113,6 +113,22 @@ class EditorDocumentTest : public QObject {
     QCOMPARE(settled.count(), 1);
   }
 
+  // Saved halfway through an action (a question answered "Сохранить" before a load): what
+  // came before the save is the saved state, what came after it is a step beyond.
+  void aSaveWithinAnActionSplitsItsStep() {
+    ui::EditorDocument doc;
+    doc.perform(QStringLiteral("Загрузка"), [&] {
+      doc.apply(widthOf(1, 4));
+      doc.markSaved();
+      doc.apply(widthOf(1, 9));
+    });
+    QVERIFY(doc.isModified());
+    QCOMPARE(doc.count(), 2);
+    doc.undo();
+    QVERIFY(!doc.isModified());
+    QCOMPARE(doc.table().width(1), 4);
+  }
+
   // The history keeps within its budget: the oldest steps go, the document stays.
   void theHistoryKeepsWithinItsBudget() {
     ui::EditorDocument doc(nullptr, 4096);

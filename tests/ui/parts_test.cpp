@@ -1,0 +1,293 @@
+// The window's parts, each by its contract: the settings part shows what the document holds
+// whoever changed it, the table and the editor follow one selection, the export part builds its
+// controls from the formats' option list and marks a text that no longer matches the table, a
+// command is one step or none, and the window can be used by keyboard and screen reader.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyleHints>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+
+#include "core/document.h"
+#include "core/export_format.h"
+#include "shown_window.h"
+#include "ui/editor_document.h"
+#include "ui/export_text_view.h"
+#include "ui/pixel_editor.h"
+#include "ui/spin_edit.h"
+#include "ui/top.h"
+#include "ui/translations.h"
+
+namespace {
+
+struct Form : testing_support::ShownWindow {
+  ui::EditorDocument& doc() const { return window->editorDocument(); }
+  ui::ExportTextView* view() const { return at<ui::ExportTextView>("TextPreView"); }
+  QLabel* staleMark() const { return at<QLabel>("StaleMark"); }
+  std::string shown() const { return view()->rows()->bytes(); }
+  // What ПРОСМОТР would show now: the chosen format's text of the table.
+  std::string exported(const char* format) const {
+    core::ExportOptions options;
+    options.name = core::defaultFontName(doc().document(), "");
+    return core::findExportFormat(format)->write(doc().document(), options);
+  }
+  void capture() const {
+    if (window->isWindowModified()) dialogs->saveChoices << ui::SaveChoice::Discard;
+    at<QAbstractButton>("BitMapOnTable")->click();
+  }
+};
+
+}  // namespace
+
+class PartsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(ui::installRussianTranslations(*QCoreApplication::instance())); }
+
+  // Qt's own texts come in Russian.
+  void qtSpeaksRussian() {
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+  }
+
+  // The settings part shows the document's settings, whoever changed them: its own controls,
+  // an undo, or an edit it never saw.
+  void settingsFollowTheDocument() {
+    Form form;
+    auto* fontY = form.at<ui::SpinEdit>("YMax");
+    fontY->setValue(14);
+    QCOMPARE(form.doc().settings().fontY.value(), 14);
+    form.doc().undo();
+    QCOMPARE(fontY->value(), 12);
+    core::Settings next = form.doc().settings();
+    next.fontXMax.set(24);
+    next.bold = true;
+    next.fontName = "DejaVu Serif";
+    form.doc().apply({next, {}});
+    QCOMPARE(form.at<ui::SpinEdit>("XMax")->value(), 24);
+    QVERIFY(form.at<QCheckBox>("Bold")->isChecked());
+    QCOMPARE(form.at<QLineEdit>("FontName")->text(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(form.at<ui::SpinEdit>("XSize")->maximum(), 24);
+    QCOMPARE(form.doc().count(), 1);  // showing them was no step
+  }
+
+  // The table and the editor show one selection, whichever of them moved it.
+  void theTableAndTheEditorShareTheSelection() {
+    Form form;
+    form.capture();
+    auto* table = form.at<QTableView>("FontTable");
+    auto* editor = form.at<ui::PixelEditor>("EditMemo");
+    const QRect cell = table->visualRect(table->model()->index(33, 0));  // 'A'
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(form.window->currentRow(), 34);
+    QCOMPARE(editor->row(), 34);
+    QCOMPARE(table->currentIndex().row(), 33);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(editor->row(), 35);
+    QVERIFY(editor->accessibleName().startsWith(QStringLiteral("Глиф 66 «B», ")));
+    // Typing a character, or its code, jumps to its glyph.
+    QKeyEvent letter(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("Я"));
+    QCoreApplication::sendEvent(table, &letter);
+    QCOMPARE(form.window->currentRow(), 0xDF - 32 + 1);
+    QTest::qWait(QGuiApplication::styleHints()->keyboardInputInterval() + 50);
+    QTest::keyClicks(table, QStringLiteral("48"));
+    QCOMPARE(form.window->currentRow(), 48 - 32 + 1);
+    QCOMPARE(table->currentIndex().row(), 48 - 32);
+    // A range that no longer holds the row moves the selection back to the start.
+    form.at<ui::SpinEdit>("FontIndexEnd")->setValue(40);
+    QCOMPARE(form.window->currentRow(), 1);
+    QCOMPARE(editor->row(), 1);
+  }
+
+  // The export part offers each option a format takes, from the same list the command line
+  // parses, and what is set there reaches the text.
+  void exportControlsComeFromTheOptionList() {
+    Form form;
+    for (const core::ExportOption* option : core::allExportOptions()) {
+      QString name = QStringLiteral("Export");
+      for (const QString& part : QString::fromLatin1(option->id.data(), static_cast<qsizetype>(option->id.size()))
+                                     .split(QLatin1Char('-'))) {
+        name += part.left(1).toUpper() + part.mid(1);
+      }
+      QVERIFY2(form.window->findChild<QWidget*>(name), qPrintable(name));
+    }
+    for (const core::ExportFormat& format : core::exportFormats()) {
+      const QString id = QString::fromLatin1(format.id.data(), static_cast<qsizetype>(format.id.size()));
+      const QString button = id == QStringLiteral("cpp")   ? QStringLiteral("Cpp")
+                             : id == QStringLiteral("asm") ? QStringLiteral("Asm")
+                             : id == QStringLiteral("txt") ? QStringLiteral("BIN")
+                                                           : id;
+      form.window->findChild<QAbstractButton*>(button)->click();
+      QCOMPARE(form.at("ExportName")->isEnabled(), core::takesOption(format, core::kNameOption));
+      QCOMPARE(form.at("ExportLayout")->isEnabled(), core::takesOption(format, core::kLayoutOption));
+      QCOMPARE(form.at("ExportBaseline")->isEnabled(), core::takesOption(format, core::kBaselineOption));
+      QCOMPARE(form.at("ExportBdfEncoding")->isEnabled(), core::takesOption(format, core::kBdfEncodingOption));
+      QCOMPARE(form.at("ExportGfxTypes")->isEnabled(), core::takesOption(format, core::kGfxTypesOption));
+    }
+    form.at<QAbstractButton>("gfx")->click();
+    form.at<QCheckBox>("ExportGfxTypes")->setChecked(true);
+    form.at<QAbstractButton>("PreviewButton")->click();
+    QVERIFY(form.shown().find("} GFXglyph;") != std::string::npos);
+    form.at<QAbstractButton>("bdf")->click();
+    form.at<QComboBox>("ExportBdfEncoding")->setCurrentIndex(1);
+    form.at<QAbstractButton>("PreviewButton")->click();
+    QVERIFY(form.shown().find("CHARSET_ENCODING \"CP1251\"") != std::string::npos);
+  }
+
+  // Each kind of change marks a text that ПРОСМОТР would now write otherwise; ПРОСМОТР clears
+  // the mark, and the copy button's tip says the same.
+  void staleTextIsMarked_data() {
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"format", "option", "pixel", "undo", "capture", "load", "save"}) {
+      QTest::newRow(change) << QString::fromLatin1(change);
+    }
+  }
+  void staleTextIsMarked() {
+    QFETCH(QString, change);
+    Form form;
+    QTemporaryDir dir;
+    form.capture();
+    form.at<QAbstractButton>("c")->click();
+    form.at<QAbstractButton>("PreviewButton")->click();
+    QVERIFY(!form.staleMark()->isVisible());
+    QCOMPARE(form.shown(), form.exported("c"));
+    if (change == QStringLiteral("format")) {
+      form.at<QAbstractButton>("gfx")->click();
+    } else if (change == QStringLiteral("option")) {
+      form.at<QComboBox>("ExportLayout")->setCurrentIndex(2);
+    } else if (change == QStringLiteral("pixel") || change == QStringLiteral("undo")) {
+      core::Edit edit{std::nullopt, {{core::kFirstMaskColumn, 1, core::RowMask(1)}}};
+      form.doc().perform(QStringLiteral("Переключение пикселя"), [&] { form.doc().apply(edit); });
+      if (change == QStringLiteral("undo")) {
+        form.at<QAbstractButton>("PreviewButton")->click();
+        QVERIFY(!form.staleMark()->isVisible());
+        form.doc().undo();
+      }
+    } else if (change == QStringLiteral("capture")) {
+      form.at<ui::SpinEdit>("FontSize")->setValue(16);
+      form.at<QAbstractButton>("PreviewButton")->click();
+      QVERIFY(form.staleMark()->isHidden());
+      form.capture();  // other glyphs: the editor shows, the view behind it is stale
+    } else if (change == QStringLiteral("load")) {
+      const QString table = dir.filePath(QStringLiteral("t.txt"));
+      std::ofstream(table.toStdString()) << "65\r\n2\r\n1\r\n1\r\n\r\n3\r\n\r\n5\r\n";
+      form.dialogs->saveChoices << ui::SaveChoice::Discard;
+      form.dialogs->fileAnswers << table;
+      form.at<QAbstractButton>("LoadFrom")->click();
+    } else if (change == QStringLiteral("save")) {
+      form.dialogs->fileAnswers << dir.filePath(QStringLiteral("font.h"));
+      form.at<QAbstractButton>("SaveAs")->click();
+      QVERIFY(form.shown().starts_with("32\r\n225\r\n"));  // the backup's text is on show
+    }
+    QVERIFY(form.view()->isVisible() || change == QStringLiteral("capture"));
+    QVERIFY(!form.staleMark()->isHidden());
+    QCOMPARE(form.staleMark()->text(), QStringLiteral("Текст устарел: нажмите ПРОСМОТР"));
+    QCOMPARE(form.at("CopyInBuffer")->toolTip(), QStringLiteral("Текст устарел: нажмите ПРОСМОТР"));
+    form.at<QAbstractButton>("PreviewButton")->click();
+    QVERIFY(form.staleMark()->isHidden());
+  }
+
+  // With "Обновлять текст автоматически" the view is written again once each action settles.
+  void theTextCanFollowTheTable() {
+    Form form;
+    form.capture();
+    form.at<QAbstractButton>("PreviewButton")->click();
+    QAction* automatic = form.window->findChild<QAction*>(QStringLiteral("AutoRefresh"));
+    QVERIFY(automatic && !automatic->isChecked());
+    automatic->setChecked(true);
+    core::Edit edit{std::nullopt, {{core::kFirstMaskColumn, 2, core::RowMask(7)}}};
+    form.doc().perform(QStringLiteral("Переключение пикселя"), [&] { form.doc().apply(edit); });
+    QCOMPARE(form.shown(), form.exported("cpp"));
+    QVERIFY(form.staleMark()->isHidden());
+    form.at<QAbstractButton>("BIN")->click();
+    QCOMPARE(form.shown(), form.exported("txt"));
+  }
+
+  // A command that fails halfway leaves nothing of itself: here a save into a folder that is
+  // not there, after ПРОСМОТР brought a width into normal form.
+  void aFailedCommandLeavesNoHalfStep() {
+    Form form;
+    form.capture();
+    form.doc().perform(QStringLiteral("Ширина"), [&] {
+      form.doc().apply(core::Edit{std::nullopt, {{core::kWidthColumn, 1, core::RowMask(300)}}});
+    });
+    const int steps = form.doc().count();
+    form.dialogs->fileAnswers << QStringLiteral("/no/such/folder/font.cpp");
+    form.at<QAbstractButton>("SaveAs")->click();
+    QCOMPARE(form.dialogs->errors.size(), 1);
+    QCOMPARE(form.doc().count(), steps);
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Ширина"));
+    QCOMPARE(form.doc().table().width(1), 300);  // ПРОСМОТР's normal form taken back with it
+  }
+
+  // Tab reaches the editor, which frames itself; Escape gives the keys back to the table. Every
+  // control has a name a screen reader can say, and the menu shows every key.
+  void keyboardAndScreenReaders() {
+    Form form;
+    form.capture();
+    auto* table = form.at<QTableView>("FontTable");
+    auto* editor = form.at<ui::PixelEditor>("EditMemo");
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(table->hasFocus());
+
+    for (QWidget* control : form.window->findChildren<QWidget*>()) {
+      const bool named = qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QLineEdit*>(control) ||
+                         qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
+                         control == editor || control->objectName() == QStringLiteral("PreView") ||
+                         control->objectName() == QStringLiteral("SamplePreview");
+      if (!named || control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_"))) continue;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+      QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+    }
+    QCOMPARE(form.at("YMax")->accessibleName(), QStringLiteral("FONT_Y"));
+    QCOMPARE(form.at("AddPixelsX")->accessibleName(), QStringLiteral("ДОБАВКА Х"));
+
+    QList<QKeySequence> keys;
+    for (QAction* menu : form.window->menuBar()->actions()) {
+      for (QAction* entry : menu->menu()->actions()) keys << entry->shortcut();
+    }
+    QVERIFY(keys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    QVERIFY(keys.contains(QKeySequence(QKeySequence::Open)));
+    QVERIFY(keys.contains(QKeySequence(QKeySequence::Undo)));
+    QVERIFY(!form.at("SaveAs")->toolTip().endsWith(QStringLiteral("()")));
+  }
+
+  // A screen reader reads the export text, even the largest, from the view's own bytes.
+  void theExportTextReadsAloud() {
+    Form form;
+    form.capture();
+    form.at<QAbstractButton>("PreviewButton")->click();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form.view()->rows());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Текст экспорта"));
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    const std::string bytes = form.shown();
+    QCOMPARE(text->characterCount(), static_cast<int>(bytes.size()));
+    QCOMPARE(text->text(0, 13), QStringLiteral("/*имя шрифта:"));
+    int start = 0, end = 0;
+    const QString line = text->textAtOffset(2, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, 0);
+    QVERIFY(line.startsWith(QStringLiteral("/*имя шрифта:")) && line.endsWith(QLatin1Char('\n')));
+    const QString next = text->textAfterOffset(2, QAccessible::LineBoundary, &start, &end);
+    QVERIFY(next.startsWith(QStringLiteral(".define ST_ANSII 32")));
+  }
+};
+
+QTEST_MAIN(PartsTest)
+#include "parts_test.moc"
