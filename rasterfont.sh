@@ -85,7 +85,7 @@ TXT
       --range 0-255 --height 255 --max-width 256 --size 180 --format txt -o "$out/a.txt" \
       -- plain_c "$bin/bench/plain_render" "$sans" "$out/b.txt"
     echo "--- the window, offscreen"
-    QT_QPA_PLATFORM=offscreen "$bin/bench/ui_bench" 2>&1 | grep -E "RESULT|msecs|QINFO|FAIL"
+    QT_QPA_PLATFORM=offscreen "$bin/bench/ui_bench"
     ;;
   fuzz)
     # ./rasterfont.sh fuzz [SECONDS] [TARGET...]: each target in turn (all by default), new

@@ -1,12 +1,20 @@
-// The window's speed, offscreen: a settings change until table, offset and strip are current,
-// the export text shown, copied and saved at start values and at the largest table, a stroke of
-// the editor and undoing a capture at the largest shape, loading big files, and the start until
-// the first shown window.
+// The window, offscreen, with Google Benchmark: each user action at the start values and at the
+// largest table (codes 0-255, FONT_Y 255, FONT_X_MAX 256, SIZE 180, captured), timed until the
+// views it touches are current and painted; the undo history's memory; and, in fresh processes,
+// the start to the first shown window and loading the largest file.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,13 +29,15 @@
 #include "core/export_format.h"
 #include "core/glyph_table.h"
 #include "core/settings.h"
-#include "ui/editor_document.h"
-#include "ui/pixel_editor.h"
-
 #include "scripted_dialogs.h"
+#include "ui/editor_document.h"
 #include "ui/export_text_view.h"
+#include "ui/pixel_editor.h"
+#include "ui/preview_box.h"
 #include "ui/spin_edit.h"
 #include "ui/top.h"
+
+namespace {
 
 // The process's resident memory now.
 long residentKiB() {
@@ -37,209 +47,226 @@ long residentKiB() {
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-class UiBench : public QObject {
-  Q_OBJECT
+// The window shown offscreen, answering its questions from a script.
+struct Window {
+  testing_support::ScriptedDialogs* script;
+  std::unique_ptr<ui::TForm1> form;
 
- private slots:
-  void settingsChange() {
-    ui::TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* fontY = form.findChild<ui::SpinEdit*>(QStringLiteral("YMax"));
-    int height = 12;
-    QBENCHMARK {
-      height = height == 12 ? 13 : 12;
-      fontY->setValue(height);  // runs the whole refresh before it returns
-    }
-    QCOMPARE(form.document().settings().columnCount(), height + 3);
-  }
-
-  // A stroke across a whole 256-pixel row of a glyph 255 rows high: each mouse event applied
-  // and the editor repainted. 200 events a second leave 5 ms for each.
-  void strokeAcrossAWideRow() {
+  explicit Window(bool largest = false) {
     auto dialogs = std::make_unique<testing_support::ScriptedDialogs>();
-    auto* script = dialogs.get();
-    ui::TForm1 form(std::move(dialogs));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.findChild<ui::SpinEdit*>(QStringLiteral("FontIndexEnd"))->setValue(40);
-    form.findChild<ui::SpinEdit*>(QStringLiteral("YMax"))->setValue(255);
-    form.findChild<ui::SpinEdit*>(QStringLiteral("XMax"))->setValue(256);
+    script = dialogs.get();
+    form = std::make_unique<ui::TForm1>(std::move(dialogs));
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) qFatal("no window");
+    if (!largest) return;
+    spin("FontIndexStart")->setValue(0);
+    spin("YMax")->setValue(255);
+    spin("XMax")->setValue(256);
+    spin("FontSize")->setValue(180);
+    capture();
+  }
+  template <typename T = QWidget>
+  T* at(const char* name) const {
+    return form->findChild<T*>(QLatin1String(name));
+  }
+  ui::SpinEdit* spin(const char* name) const { return at<ui::SpinEdit>(name); }
+  ui::EditorDocument& doc() const { return form->editorDocument(); }
+  ui::ExportTextView* view() const { return at<ui::ExportTextView>("TextPreView"); }
+  void capture() const {
     script->saveChoices << ui::SaveChoice::Discard;
-    form.findChild<QAbstractButton*>(QStringLiteral("BitMapOnTable"))->click();
-    auto* editor = form.findChild<ui::PixelEditor*>(QStringLiteral("EditMemo"));
-    editor->setFixedSize(1030, 1025);  // 4 pixels a square
-    const int size = editor->cellSize();
-    QCOMPARE(size, 4);
-    const auto at = [&](int column) { return QPoint(column * size + 2, 100 * size + 2); };
-    QElapsedTimer timer;
-    int column = 0;
-    QBENCHMARK {
-      QTest::mousePress(editor, Qt::LeftButton, {}, at(0));
-      timer.start();
-      for (column = 1; column < 256; ++column) {
-        QTest::mouseMove(editor, at(column));
-        editor->repaint();
-      }
-      qInfo("one paint step applied and drawn: %.3f ms", static_cast<double>(timer.nsecsElapsed()) / 1e6 / 255);
-      QTest::mouseRelease(editor, Qt::LeftButton, {}, at(255));
-    }
-    const core::RowMask row = form.document().table().mask(1, 100);
-    for (int c = 0; c < 256; ++c) QVERIFY(row.pixel(c) == row.pixel(0));  // no pixel dropped
+    at<QAbstractButton>("BitMapOnTable")->click();
   }
-
-  // Undo, then redo, of a capture at the largest shape: codes 0-255, FONT_Y 255, FONT_X_MAX
-  // 256, SIZE 180, until the views are current.
-  void undoAndRedoACapture() {
-    auto dialogs = std::make_unique<testing_support::ScriptedDialogs>();
-    auto* script = dialogs.get();
-    ui::TForm1 form(std::move(dialogs));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.findChild<ui::SpinEdit*>(QStringLiteral("FontIndexStart"))->setValue(0);
-    form.findChild<ui::SpinEdit*>(QStringLiteral("YMax"))->setValue(255);
-    form.findChild<ui::SpinEdit*>(QStringLiteral("XMax"))->setValue(256);
-    form.findChild<ui::SpinEdit*>(QStringLiteral("FontSize"))->setValue(180);
-    script->saveChoices << ui::SaveChoice::Discard;
-    form.findChild<QAbstractButton*>(QStringLiteral("BitMapOnTable"))->click();
-    ui::EditorDocument* undo = &form.editorDocument();
-    QCOMPARE(undo->undoText(), QStringLiteral("Захват"));
-    QBENCHMARK {
-      undo->undo();
-      QCoreApplication::processEvents();
-      undo->redo();
-      QCoreApplication::processEvents();
-    }
-  }
-
-  // The undo history's memory at the largest shape: twenty distinct captures (each at another
-  // SIZE), with the resident memory of the process before and after. The history keeps within
-  // its 32 MiB budget by dropping its oldest steps.
-  void undoMemoryAfterTwentyCaptures() {
-    auto dialogs = std::make_unique<testing_support::ScriptedDialogs>();
-    auto* script = dialogs.get();
-    ui::TForm1 form(std::move(dialogs));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.findChild<ui::SpinEdit*>(QStringLiteral("FontIndexStart"))->setValue(0);
-    form.findChild<ui::SpinEdit*>(QStringLiteral("YMax"))->setValue(255);
-    form.findChild<ui::SpinEdit*>(QStringLiteral("XMax"))->setValue(256);
-    const long before = residentKiB();
-    auto* size = form.findChild<ui::SpinEdit*>(QStringLiteral("FontSize"));
-    for (int capture = 0; capture < 20; ++capture) {
-      size->setValue(180 - capture);
-      script->saveChoices << ui::SaveChoice::Discard;
-      form.findChild<QAbstractButton*>(QStringLiteral("BitMapOnTable"))->click();
-    }
-    const long after = residentKiB();
-    qInfo("undo memory after 20 captures at the largest shape: history %.1f MiB in %d steps%s; "
-          "resident %ld -> %ld MiB (+%ld MiB)",
-          static_cast<double>(form.editorDocument().historyBytes()) / (1 << 20), form.editorDocument().count(),
-          form.editorDocument().historyShortened() ? ", oldest dropped" : "", before / 1024, after / 1024,
-          (after - before) / 1024);
-  }
-
-  // ПРОСМОТР, КОПИРОВАТЬ В БУФФЕР and СОХРАНИТЬ until the text view has painted the text.
-  void exportCommands_data() {
-    QTest::addColumn<bool>("largest");
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("button");
-    for (const bool largest : {false, true}) {
-      for (const char* format : {"Cpp", "BIN"}) {
-        for (const char* button : {"PreviewButton", "CopyInBuffer", "SaveAs"}) {
-          const QByteArray name = QByteArray(largest ? "largest " : "start ") + format + " " + button;
-          QTest::newRow(name.constData()) << largest << QString::fromLatin1(format)
-                                          << QString::fromLatin1(button);
-        }
-      }
-    }
-  }
-  void exportCommands() {
-    QFETCH(bool, largest);
-    QFETCH(QString, format);
-    QFETCH(QString, button);
-    auto dialogs = std::make_unique<testing_support::ScriptedDialogs>();
-    auto* script = dialogs.get();
-    ui::TForm1 form(std::move(dialogs));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    if (largest) {  // codes 0-255, FONT_Y 255, FONT_X_MAX 256
-      script->saveChoices << ui::SaveChoice::Discard;
-      form.findChild<ui::SpinEdit*>(QStringLiteral("FontIndexStart"))->setValue(0);
-      form.findChild<ui::SpinEdit*>(QStringLiteral("YMax"))->setValue(255);
-      form.findChild<ui::SpinEdit*>(QStringLiteral("XMax"))->setValue(256);
-    }
-    form.findChild<QRadioButton*>(format)->setChecked(true);
-    auto* command = form.findChild<QAbstractButton*>(button);
-    auto* view = form.findChild<ui::ExportTextView*>(QStringLiteral("TextPreView"));
-    if (button == QLatin1String("CopyInBuffer")) form.findChild<QAbstractButton*>(QStringLiteral("PreviewButton"))->click();
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("font.txt"));
-    QBENCHMARK {
-      script->fileAnswers = QStringList{file};
-      command->click();
-      view->rows()->viewport()->repaint();
-    }
-    QVERIFY(view->isVisible());
-    QCOMPARE(script->errors, QStringList());
-  }
-
-  // ЗАГРУЗИТЬ of the largest table the program writes (codes 0-255, FONT_Y 255, FONT_X_MAX
-  // 256: 2.09 M lines of three-digit bytes, 10.4 MB) and of a 64 MiB file of line breaks, each
-  // in a fresh process: the time from the click until the view has painted, and peak memory.
-  void loadFiles() {
-    QTemporaryDir dir;
-    const QString largest = dir.filePath(QStringLiteral("largest.txt"));
-    {
-      core::Settings settings;
-      settings.asciiStart.set(0);
-      settings.fontY.set(255);
-      settings.fontXMax.set(256);
-      core::Edit edit{settings, {}};
-      std::mt19937 random(1);
-      for (int row = 1; row <= 256; ++row) {
-        edit.cells.push_back({core::kWidthColumn, row, core::RowMask(200)});
-        for (int i = 0; i < 255; ++i) {
-          core::RowMask mask;  // three-digit bytes: 100 ... 255
-          for (int j = 0; j < 32; ++j) mask.add(100 + static_cast<int>(random() % 156), 8 * j);
-          edit.cells.push_back({core::kFirstMaskColumn + i, row, mask});
-        }
-      }
-      core::Document document;
-      document.apply(edit);
-      std::ofstream(largest.toStdString(), std::ios::binary) << core::tableFileFormat().write(document, {});
-    }
-    const QString breaks = dir.filePath(QStringLiteral("breaks.txt"));
-    std::ofstream(breaks.toStdString(), std::ios::binary) << std::string(std::size_t{64} << 20, '\n');
-    for (const QString& file : {largest, breaks}) {
-      QProcess process;
-      process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load"), file});
-      QVERIFY(process.waitForFinished(60000));
-      QCOMPARE(process.exitCode(), 0);
-      qInfo("%s (%lld bytes): %s", qPrintable(QFileInfo(file).fileName()), QFileInfo(file).size(),
-            process.readAllStandardOutput().trimmed().constData());
-    }
-  }
-
-  // A whole process: this program started again, showing the window and leaving.
-  void startToFirstShownWindow() {
-    QList<qint64> times;
-    for (int run = 0; run < 11; ++run) {
-      QElapsedTimer timer;
-      timer.start();
-      QProcess process;
-      process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-window")});
-      QVERIFY(process.waitForFinished(10000));
-      QCOMPARE(process.exitCode(), 0);
-      times << timer.elapsed();
-    }
-    std::sort(times.begin(), times.end());
-    qInfo("start to first shown window, median of 11 processes: %lld ms", times[5]);
+  void click(const char* name) const { at<QAbstractButton>(name)->click(); }
+  // Everything the last action asked to be drawn, drawn.
+  void paint() const {
+    form->repaint();
+    QCoreApplication::processEvents();
   }
 };
 
-// With --load FILE: start, show the window, load FILE, and tell how long the load took until the
-// view had painted, and the process's peak memory.
+void largestOrStart(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("largest")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+
+// A setting committed (FONT_Y one up or down) until table, offset and strip are current.
+void settingsChange(benchmark::State& state) {
+  const bool largest = state.range(0) != 0;
+  Window window(largest);
+  ui::SpinEdit* fontY = window.spin("YMax");
+  const int base = fontY->value();
+  for (auto _ : state) {
+    fontY->setValue(fontY->value() == base ? base - 1 : base);
+    window.paint();
+  }
+}
+BENCHMARK(settingsChange)->Apply(largestOrStart);
+
+// One step of a stroke across a row of the widest glyph (256 columns, 255 rows): the pixels
+// applied as one undo step and the editor drawn (4 screen pixels a square).
+void strokeStep(benchmark::State& state) {
+  Window window(true);
+  window.at<QTableView>("FontTable")->setFocus();
+  auto* editor = window.at<ui::PixelEditor>("EditMemo");
+  editor->setFixedSize(1030, 1025);
+  const int size = editor->cellSize();
+  const auto at = [&](int column) { return QPoint(column * size + size / 2, 100 * size + size / 2); };
+  QTest::mousePress(editor, Qt::LeftButton, {}, at(0));
+  int column = 0;
+  for (auto _ : state) {
+    column = column % 255 + 1;
+    QTest::mouseMove(editor, at(column));
+    editor->repaint();
+  }
+  QTest::mouseRelease(editor, Qt::LeftButton, {}, at(column));
+  state.counters["square px"] = size;
+}
+BENCHMARK(strokeStep)->Unit(benchmark::kMillisecond);
+
+// Undo, then redo, of the largest capture, until the views are current: per undo or redo.
+void undoRedoCapture(benchmark::State& state) {
+  Window window(true);
+  ui::SpinEdit* size = window.spin("FontSize");
+  size->setValue(170);
+  window.capture();  // a capture that replaces every glyph of the largest table
+  for (auto _ : state) {
+    window.doc().undo();
+    window.paint();
+    window.doc().redo();
+    window.paint();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(undoRedoCapture)->Unit(benchmark::kMillisecond);
+
+// ПРОСМОТР, КОПИРОВАТЬ В БУФФЕР and СОХРАНИТЬ in C++ and TXT, until the view has painted.
+void exportCommand(benchmark::State& state, const char* format, const char* button) {
+  const bool largest = state.range(0) != 0;
+  Window window(largest);
+  window.at<QRadioButton>(format)->setChecked(true);
+  if (qstrcmp(button, "CopyInBuffer") == 0) window.click("PreviewButton");
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("font.txt"));
+  for (auto _ : state) {
+    window.script->fileAnswers = QStringList{file};
+    window.click(button);
+    window.view()->rows()->viewport()->repaint();
+  }
+  if (!window.script->errors.isEmpty()) state.SkipWithError("the command failed");
+}
+BENCHMARK_CAPTURE(exportCommand, cpp_preview, "Cpp", "PreviewButton")->Apply(largestOrStart);
+BENCHMARK_CAPTURE(exportCommand, cpp_copy, "Cpp", "CopyInBuffer")->Apply(largestOrStart);
+BENCHMARK_CAPTURE(exportCommand, cpp_save, "Cpp", "SaveAs")->Apply(largestOrStart);
+BENCHMARK_CAPTURE(exportCommand, txt_preview, "BIN", "PreviewButton")->Apply(largestOrStart);
+BENCHMARK_CAPTURE(exportCommand, txt_copy, "BIN", "CopyInBuffer")->Apply(largestOrStart);
+BENCHMARK_CAPTURE(exportCommand, txt_save, "BIN", "SaveAs")->Apply(largestOrStart);
+
+// A pixel edit after ПРОСМОТР at the largest table, until the stale mark shows; and with the
+// automatic refresh on, until the view shows the text written again.
+void editWithTextShown(benchmark::State& state) {
+  const bool automatic = state.range(0) != 0;
+  Window window(true);
+  window.click("PreviewButton");
+  window.form->findChild<QAction*>(QStringLiteral("AutoRefresh"))->setChecked(automatic);
+  auto* mark = window.at<QLabel>("StaleMark");
+  bool ink = false;
+  for (auto _ : state) {
+    ink = !ink;
+    const core::Edit edit{std::nullopt, {{core::kFirstMaskColumn, 1, core::RowMask(ink ? 1 : 0)}}};
+    window.doc().perform(QStringLiteral("Переключение пикселя"), [&] { window.doc().apply(edit); });
+    mark->repaint();
+    window.view()->rows()->viewport()->repaint();
+  }
+  if (mark->isHidden() == !automatic) state.SkipWithError("the mark does not say what it should");
+}
+BENCHMARK(editWithTextShown)->ArgName("automatic")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A screen reader's first question of the largest C++ text: its length and first 1,000
+// characters.
+void accessibleText(benchmark::State& state) {
+  Window window(true);
+  window.click("PreviewButton");
+  for (auto _ : state) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.view()->rows());
+    QAccessibleTextInterface* text = accessible->textInterface();
+    benchmark::DoNotOptimize(text->characterCount());
+    benchmark::DoNotOptimize(text->text(0, 1000));
+  }
+}
+BENCHMARK(accessibleText)->Unit(benchmark::kMicrosecond);
+
+// The undo history after twenty distinct captures at the largest shape (each at another SIZE),
+// and the process's resident memory before and after them.
+void undoMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    const long before = residentKiB();
+    Window window(true);
+    ui::SpinEdit* size = window.spin("FontSize");
+    for (int capture = 0; capture < 20; ++capture) {
+      size->setValue(179 - capture);
+      window.capture();
+    }
+    const long after = residentKiB();
+    state.counters["history MiB"] = static_cast<double>(window.doc().historyBytes()) / (1 << 20);
+    state.counters["steps"] = window.doc().count();
+    state.counters["shortened"] = window.doc().historyShortened();
+    state.counters["resident growth MiB"] = static_cast<double>(after - before) / 1024;  // window included
+  }
+}
+BENCHMARK(undoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// This program started again (--first-window), until its window is exposed: a whole process.
+void startToFirstShownWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-window")});
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) state.SkipWithError("no window");
+  }
+}
+BENCHMARK(startToFirstShownWindow)->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// ЗАГРУЗИТЬ in a fresh process (--load): of the largest table the program writes (2.09 M lines
+// of three-digit bytes, 10.4 MB), and of a 64 MiB file of line breaks; the time from the click
+// until the view has painted, and the process's peak memory, as it reports them.
+void loadFile(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("file.txt"));
+  if (state.range(0) == 0) {
+    core::Settings settings;
+    settings.asciiStart.set(0);
+    settings.fontY.set(255);
+    settings.fontXMax.set(256);
+    core::Edit edit{settings, {}};
+    std::mt19937 random(1);
+    for (int row = 1; row <= 256; ++row) {
+      edit.cells.push_back({core::kWidthColumn, row, core::RowMask(200)});
+      for (int i = 0; i < 255; ++i) {
+        core::RowMask mask;  // three-digit bytes: 100 ... 255
+        for (int j = 0; j < 32; ++j) mask.add(100 + static_cast<int>(random() % 156), 8 * j);
+        edit.cells.push_back({core::kFirstMaskColumn + i, row, mask});
+      }
+    }
+    core::Document document;
+    document.apply(edit);
+    std::ofstream(file.toStdString(), std::ios::binary) << core::tableFileFormat().write(document, {});
+  } else {
+    std::ofstream(file.toStdString(), std::ios::binary) << std::string(std::size_t{64} << 20, '\n');
+  }
+  for (auto _ : state) {
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load"), file});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) state.SkipWithError("no load");
+    const QList<QByteArray> reported = process.readAllStandardOutput().trimmed().split(' ');
+    if (reported.size() == 2) {
+      state.counters["load ms"] = reported[0].toDouble();
+      state.counters["peak MiB"] = reported[1].toDouble();
+    }
+  }
+  state.counters["file MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
+}
+BENCHMARK(loadFile)->ArgName("line_breaks")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// With --load FILE: start, show the window, load FILE, and print how long the load took until the
+// view had painted, in ms, and the process's peak memory, in MiB.
 int loadOnce(int argc, char** argv) {
   QApplication application(argc, argv);
   auto dialogs = std::make_unique<testing_support::ScriptedDialogs>();
@@ -254,12 +281,22 @@ int loadOnce(int argc, char** argv) {
   const qint64 elapsed = timer.elapsed();
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
-  std::printf("load until painted %lld ms, peak memory %ld MiB\n", elapsed, usage.ru_maxrss / 1024);
+  std::printf("%lld %ld\n", elapsed, usage.ru_maxrss / 1024);
   return 0;
+}
+
+}  // namespace
+
+// The offscreen platform says at every window that it cannot pass size hints on: noise here.
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("propagateSizeHints"))) return;
+  qt_message_output(type, context, message);
 }
 
 // With --first-window: start, show the window, and leave as soon as it is exposed.
 int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(quietOffscreen);
   if (argc > 2 && qstrcmp(argv[1], "--load") == 0) return loadOnce(argc, argv);
   if (argc > 1 && qstrcmp(argv[1], "--first-window") == 0) {
     QApplication application(argc, argv);
@@ -268,7 +305,8 @@ int main(int argc, char** argv) {
     return QTest::qWaitForWindowExposed(&form) ? 0 : 1;
   }
   QApplication application(argc, argv);
-  UiBench bench;
-  return QTest::qExec(&bench, argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
-#include "ui_bench.moc"

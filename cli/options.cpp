@@ -206,8 +206,9 @@ std::string formatOptionLines() {
   constexpr std::size_t kIndent = 25, kWidth = 94;
   std::string lines;
   for (const core::ExportOption* option : core::allExportOptions()) {
-    std::string head = "  --" + std::string(option->id);
-    if (!option->metavar.empty()) head += " " + std::string(option->metavar);
+    std::string head = "  --";
+    head += option->id;
+    if (!option->metavar.empty()) (head += ' ') += option->metavar;
     std::string formats;
     for (const core::ExportFormat& format : core::exportFormats()) {
       if (core::takesOption(format, *option)) formats += (formats.empty() ? "" : ", ") + std::string(format.id);
