@@ -220,13 +220,14 @@ core::ExportOptions ExportPart::exportOptions(const QString& file) const {
   return options;
 }
 
-// The choices a format reads are the ones on offer.
+// The choices a format reads are the ones on offer, and the only ones shown.
 void ExportPart::showExportChoices() {
   const core::ExportFormat& format = chosenFormat();
   for (const OptionControl& control : options_) {
     const bool takes = core::takesOption(format, *control.option);
     control.control->setEnabled(takes);
-    control.caption->setEnabled(takes);
+    control.control->setVisible(takes);
+    control.caption->setVisible(takes);
   }
 }
 

@@ -67,10 +67,17 @@ void TForm1::buildLayout() {
   glyph_->XSize->setAccessibleName(QStringLiteral("SIMBOL_X"));
   edits->addWidget(width);
   add(edits, {glyph_->XSize, glyph_->ShiftRight, glyph_->ShiftUp, glyph_->ShiftLeft, glyph_->ShiftDown});
+  // Only the options of the chosen format show: their row changes with the format.
+  auto* choices = new QWidget;
+  auto* choiceRow = new QHBoxLayout(choices);
+  choiceRow->setContentsMargins(0, 0, 0, 0);
+  choiceRow->setSpacing(2);
   for (const ExportPart::OptionControl& option : export_->optionControls()) {
-    edits->addWidget(option.caption);
-    edits->addWidget(option.control);
+    choiceRow->addWidget(option.caption);
+    choiceRow->addWidget(option.control);
   }
+  choiceRow->addStretch(1);
+  edits->addWidget(choices);
   column->addWidget(edits);
 
   // 4. A bar between the tool bars and the middle band.

@@ -130,11 +130,11 @@ class PartsTest : public QObject {
                              : id == QStringLiteral("txt") ? QStringLiteral("BIN")
                                                            : id;
       form.window->findChild<QAbstractButton*>(button)->click();
-      QCOMPARE(form.at("ExportName")->isEnabled(), core::takesOption(format, core::kNameOption));
-      QCOMPARE(form.at("ExportLayout")->isEnabled(), core::takesOption(format, core::kLayoutOption));
-      QCOMPARE(form.at("ExportBaseline")->isEnabled(), core::takesOption(format, core::kBaselineOption));
-      QCOMPARE(form.at("ExportBdfEncoding")->isEnabled(), core::takesOption(format, core::kBdfEncodingOption));
-      QCOMPARE(form.at("ExportGfxTypes")->isEnabled(), core::takesOption(format, core::kGfxTypesOption));
+      QCOMPARE(!form.at("ExportName")->isHidden(), core::takesOption(format, core::kNameOption));
+      QCOMPARE(!form.at("ExportLayout")->isHidden(), core::takesOption(format, core::kLayoutOption));
+      QCOMPARE(!form.at("ExportBaseline")->isHidden(), core::takesOption(format, core::kBaselineOption));
+      QCOMPARE(!form.at("ExportBdfEncoding")->isHidden(), core::takesOption(format, core::kBdfEncodingOption));
+      QCOMPARE(!form.at("ExportGfxTypes")->isHidden(), core::takesOption(format, core::kGfxTypesOption));
     }
     form.at<QAbstractButton>("gfx")->click();
     form.at<QCheckBox>("ExportGfxTypes")->setChecked(true);
