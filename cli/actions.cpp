@@ -16,6 +16,7 @@ core::Settings settingsWithFont(const FontOptions& font) {
   core::Settings settings;
   settings.fontName = font.name;
   settings.size.set(font.size);
+  settings.sizeInPixels = font.sizeInPixels;
   settings.bold = font.bold;
   settings.italic = font.italic;
   return settings;

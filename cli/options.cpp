@@ -108,8 +108,15 @@ void addOutputOptions(OptionTable& table, OutputOptions& output) {
 
 void addFontOptions(OptionTable& table, FontOptions& font) {
   table["--font"] = {true, [&](const std::string& v) { font.name = v; }};
-  table["--size"] = {true,
-                     [&](const std::string& v) { font.size = parseNumber("--size", v, core::rules::kSize); }};
+  table["--size"] = {true, [&](const std::string& v) {
+                       // "16px" is a pixel size; a number alone counts points.
+                       font.sizeInPixels = v.size() > 2 && v.ends_with("px");
+                       if (!font.sizeInPixels) {
+                         font.size = parseNumber("--size", v, core::rules::kSize);
+                         return;
+                       }
+                       font.size = parseNumber("--size", v.substr(0, v.size() - 2), core::SpinRule{1, 255, 1, 16});
+                     }};
   table["--bold"] = {false, [&](const std::string&) { font.bold = true; }};
   table["--italic"] = {false, [&](const std::string&) { font.italic = true; }};
 }
@@ -125,6 +132,12 @@ ConvertCommand parseConvert(const std::vector<std::string>& arguments) {
   OptionTable options;
   addOutputOptions(options, command.output);
   addFontOptions(options, command.font);
+  for (const char* option : {"--check-fit", "--fit"}) {
+    options[option] = {std::string(option) == "--fit", [option](const std::string&) {
+                          usageError(std::string(option) +
+                                     " needs a font to measure: it goes with render, not convert");
+                        }};
+  }
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("convert takes one table file");
   command.tableFile = positional.front();
@@ -173,6 +186,16 @@ RenderCommand parseRender(const std::vector<std::string>& arguments) {
                              command.offset = parseNumber("--offset", v, core::rules::kOffset);
                            }
                          }};
+  options["--fit"] = {true, [&](const std::string& v) {
+                        if (v == "cell") {
+                          command.fit = RenderCommand::Fit::Cell;
+                        } else if (v == "size") {
+                          command.fit = RenderCommand::Fit::Size;
+                        } else {
+                          usageError("--fit: '" + quoted(v) + "' is not one of cell, size");
+                        }
+                      }};
+  options["--check-fit"] = {false, [&](const std::string&) { command.checkFit = true; }};
   options["--dpi"] = {true, [&](const std::string& v) {
                         command.dpi = parseNumber("--dpi", v, core::SpinRule{1, 2400, 1, 96});
                       }};
@@ -255,7 +278,7 @@ Output (convert, render):
 Font (convert: header comment only):
   --font NAME            font family (default "Arial")
   --font-file PATH       render: use this font file instead of looking a family up
-  --size PT              size in points, 0..255 (default 12)
+  --size PT              size in points, 0..255 (default 12), or in pixels: 16px (1..255)
   --bold, --italic       style (default off)
 
 Shape (render):
@@ -266,6 +289,11 @@ Shape (render):
   --extra-width N        pixels added to every glyph's width, -128..128 (default 0)
   --offset N|auto        vertical offset in pixels, -128..128 (default auto: fitted)
   --dpi N                screen resolution for points to pixels, 1..2400 (default 96)
+
+Fit (render; on standard error: the glyphs the cell cuts, and the cell that cuts nothing):
+  --fit cell             the smallest FONT_Y, FONT_X_MAX and offset that cut no glyph
+  --fit size             the largest SIZE that cuts no glyph in FONT_Y x FONT_X_MAX
+  --check-fit            exit 1 when the cell cuts a glyph
 
 Exit status: 0 success, 1 failure (the message is on standard error), 2 usage error.
 )";

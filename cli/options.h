@@ -31,6 +31,7 @@ struct FontOptions {
   std::string name = "Arial";
   std::string file;  // render a font file directly instead of looking `name` up
   int size = core::rules::kSize.start;
+  bool sizeInPixels = false;  // --size 16px
   bool bold = false;
   bool italic = false;
 };
@@ -53,6 +54,9 @@ struct RenderCommand {
   int extraWidth = core::rules::kAddPixelsX.start;
   std::optional<int> offset;  // fitted automatically when absent
   int dpi = 96;
+  enum class Fit { None, Cell, Size };
+  Fit fit = Fit::None;    // --fit cell|size: the cell, or the size, that cuts nothing
+  bool checkFit = false;  // --check-fit: fail when the cell cuts a glyph
 };
 
 struct FontsCommand {};

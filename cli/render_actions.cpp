@@ -2,6 +2,8 @@
 
 #include "cli/actions.h"
 #include "core/capture.h"
+#include "core/clip_report.h"
+#include "core/error.h"
 #include "core/document.h"
 #include "core/glyph_width.h"
 #include "core/table_edits.h"
@@ -17,6 +19,7 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   settings.fontY.set(command.fontY);
   settings.fontXMax.set(command.fontXMax);
   settings.size.set(command.font.size);
+  settings.sizeInPixels = command.font.sizeInPixels;
   settings.addPixelsX.set(command.extraWidth);
   settings.bold = command.font.bold;
   settings.italic = command.font.italic;
@@ -27,10 +30,10 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   render::FreeTypeRasterizer rasterizer(command.dpi);
   if (!command.font.file.empty()) {
     rasterizer.useFontFile(command.font.file);
-    rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
+    rasterizer.setFont(core::fontRequest(settings));
     settings.fontName = rasterizer.font().family;
   } else {
-    rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
+    rasterizer.setFont(core::fontRequest(settings));
     if (const std::string notice = render::substitutionNotice(rasterizer.font()); !notice.empty()) {
       err << notice << '\n';
     }
@@ -43,10 +46,22 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   core::Document document;
   document.apply({settings, {}});
   core::refresh(document, rasterizer);
+  if (command.fit == RenderCommand::Fit::Cell) {
+    document.apply({core::fitCell(document.settings(), rasterizer), {}});
+  } else if (command.fit == RenderCommand::Fit::Size) {
+    document.apply({core::fitSize(document.settings(), rasterizer), {}});
+  }
   document.apply(core::captureEdit(document.settings(), rasterizer));
   document.apply(core::normaliseEdit(document));
+  const core::ClipReport clips = core::clipReport(document.settings(), rasterizer);
+  err << core::clipReportText(clips);
+  if (command.checkFit && !clips.cutByCell().empty()) {
+    throw core::Error("the cell cuts glyphs: --fit cell, or the FONT_Y, offset and FONT_X_MAX above, keep them");
+  }
   OutputOptions output = command.output;
   output.options.fontAscent = rasterizer.font().ascent;  // the baseline of gfx and bdf
+  output.options.cutByCell = clips.cutByCell();
+  output.options.cutByWidth = clips.cutByWidth();
   writeOutput(output, document, out, err);
 }
 

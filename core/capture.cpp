@@ -6,7 +6,7 @@
 namespace core {
 
 Edit captureEdit(const Settings& settings, TextRasterizer& rasterizer) {
-  rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
+  rasterizer.setFont(fontRequest(settings));
   const int fontY = settings.fontY;
   const int characters = settings.characterCount();
   Edit edit;

@@ -23,6 +23,7 @@ Applied Document::apply(const Edit& edit) {
                    next.fontY != settings_.fontY;
     change.width = next.fontXMax != settings_.fontXMax;
     change.font = next.fontName != settings_.fontName || next.size != settings_.size ||
+                  next.sizeInPixels != settings_.sizeInPixels ||
                   next.bold != settings_.bold || next.italic != settings_.italic ||
                   next.addPixelsX != settings_.addPixelsX || next.offset != settings_.offset ||
                   change.shape || change.width;

@@ -50,6 +50,7 @@ std::string writeAvrAsm(const Document& document, const ExportOptions& options) 
   std::string text;
   text.reserve(static_cast<std::size_t>(count) * (static_cast<std::size_t>(height) * bytes * 4 + 8) + 2048);
   text += "; " + fontNote(document) + ".\n";
+  if (const std::string cut = cutNote(options); !cut.empty()) text += "; " + cut + "\n";
   text += "; Glyph k (from 0) is " + macro + "_HEIGHT rows of " + macro +
           "_BYTES_PER_ROW bytes at " + name + "_bitmap + k * " + toDecimal(height * bytes) +
           ", bit 0 of byte j is pixel column 8j.\n; Written by rasterfont; .include it after .cseg.\n";

@@ -71,6 +71,7 @@ std::string writeBdf(const Document& document, const ExportOptions& options) {
   text.reserve(static_cast<std::size_t>(count) * (96 + static_cast<std::size_t>(height) * 10) + 2048);
   text += "STARTFONT 2.1\n";
   text += "COMMENT " + fontNote(document) + ". Written by rasterfont.\n";
+  if (const std::string cut = cutNote(options); !cut.empty()) text += "COMMENT " + cut + "\n";
   text += "FONT -rasterfont-" + family + "-" + weight + "-" + slant + "-Normal--" + toDecimal(height) +
           "-" + toDecimal(height * 10) + "-72-72-" + spacing + "-" + toDecimal(averageWidth) + "-" +
           registry + "-" + encoding + "\n";

@@ -51,8 +51,9 @@ std::string writeC(const Document& document, const ExportOptions& options) {
 
   std::string text;
   text.reserve(static_cast<std::size_t>(count) * (32 + static_cast<std::size_t>(height) * bytes * 6) + 2048);
-  text += "/* " + fontNote(document) + ".\n   Layout " + toDecimal(layout) + ": " +
-          kLayouts[layout] + ". Written by rasterfont. */\n";
+  text += "/* " + fontNote(document) + ".\n";
+  if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
+  text += "   Layout " + toDecimal(layout) + ": " + kLayouts[layout] + ". Written by rasterfont. */\n";
   text += "#ifndef RASTERFONT_" + macro + "_H\n#define RASTERFONT_" + macro + "_H\n\n";
   text += "#include <stdint.h>\n"
           "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n"

@@ -30,6 +30,9 @@ struct ExportOptions {
   std::optional<int> fontAscent;  // the font's ascent in pixels, when the font is known
   BdfEncoding bdfEncoding = BdfEncoding::Unicode;
   bool gfxTypes = false;  // the GFX header defines GFXglyph and GFXfont itself
+  // The codes whose ink the capture cut, when it is known (render): named in the header comment.
+  std::vector<int> cutByCell;
+  std::vector<int> cutByWidth;
 };
 
 // One value of a choice: as the command line takes it, and as the window shows it.

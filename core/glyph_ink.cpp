@@ -89,9 +89,24 @@ std::string characterNote(const Settings& settings, int row) {
   return note;
 }
 
+std::string cutNote(const ExportOptions& options) {
+  if (options.cutByCell.empty() && options.cutByWidth.empty()) return {};
+  const auto codes = [](const std::vector<int>& list) {
+    std::string text;
+    for (const int code : list) text += (text.empty() ? "" : " ") + toDecimal(code);
+    return text;
+  };
+  std::string note = "Capture cut glyphs ";
+  if (!options.cutByCell.empty()) note += codes(options.cutByCell) + " by the cell";
+  if (!options.cutByCell.empty() && !options.cutByWidth.empty()) note += " and ";
+  if (!options.cutByWidth.empty()) note += codes(options.cutByWidth) + " by their width";
+  return note + ".";
+}
+
 std::string fontNote(const Document& document) {
   const Settings& settings = document.settings();
-  std::string note = commentText(shortened(settings.fontName)) + " " + toDecimal(settings.size) + " pt";
+  std::string note = commentText(shortened(settings.fontName)) + " " + toDecimal(settings.size) +
+                     (settings.sizeInPixels ? " px" : " pt");
   if (settings.bold) note += " bold";
   if (settings.italic) note += " italic";
   note += ", codes " + toDecimal(settings.asciiStart) + " ... " + toDecimal(settings.asciiEnd) +

@@ -46,4 +46,8 @@ std::string characterNote(const Settings& settings, int row);
 // comment of the formats for display libraries, safe inside a comment.
 std::string fontNote(const Document& document);
 
+// "Capture cut glyphs 95 124 by the cell and 106 by their width": the codes the options
+// name, for a line of the header comment; empty when none was cut or nothing is known.
+std::string cutNote(const ExportOptions& options);
+
 }  // namespace core

@@ -20,7 +20,7 @@ int trimmedTop(std::span<const int> inkPerRow, int fontY) {
 }
 
 int fitOffset(const Settings& settings, TextRasterizer& rasterizer) {
-  rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
+  rasterizer.setFont(fontRequest(settings));
   return trimmedTop(rasterizer.inkPerRow(rangeText(settings)), settings.fontY);
 }
 

@@ -82,6 +82,7 @@ struct Settings {
   bool bold = false;
   bool italic = false;
   bool autoOffset = true;
+  bool sizeInPixels = false;  // SIZE counts pixels per em, not points
 
   // Number of characters in the range; 0 when ASCII_END lies below ASCII_START.
   int characterCount() const {

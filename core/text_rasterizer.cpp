@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
+
 namespace core {
 
 std::vector<int> TextRasterizer::inkPerRow(std::string_view text) {
@@ -34,6 +36,18 @@ void TextRasterizer::textRows(std::string_view text, int x, int y, int columns,
       if (pixels[c] == kBlack) row.setPixel(c, true);
     }
   }
+}
+
+FontRequest fontRequest(const Settings& settings) {
+  return {settings.fontName, settings.size, settings.bold, settings.italic, settings.sizeInPixels};
+}
+
+GlyphInk TextRasterizer::glyphInk(char character) {
+  constexpr int kAround = 128, kLeft = 8;
+  const std::string_view text(&character, 1);
+  GlyphInk ink{-kLeft, -kAround, std::vector<RowMask>(static_cast<std::size_t>(textHeight(text) + 2 * kAround))};
+  textRows(text, kLeft, kAround, RowMask::kBits, ink.rows);
+  return ink;
 }
 
 }  // namespace core

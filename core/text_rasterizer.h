@@ -12,13 +12,27 @@
 
 namespace core {
 
+struct Settings;
+
 struct FontRequest {
   std::string name;  // family name, UTF-8; the first 31 characters count; empty keeps the face
-  int size = 12;     // points
+  int size = 12;     // points, or pixels per em when `pixels`
   bool bold = false;
   bool italic = false;
+  bool pixels = false;
 
   friend bool operator==(const FontRequest&, const FontRequest&) = default;
+};
+
+// The font the settings name.
+FontRequest fontRequest(const Settings& settings);
+
+// Where a character's ink lies when textOut draws it alone with the cell's top-left at (0, 0):
+// rows[i] is line row `top` + i (negative above the cell), bit j of it column `left` + j.
+struct GlyphInk {
+  int left = 0;
+  int top = 0;
+  std::vector<RowMask> rows;
 };
 
 class TextRasterizer {
@@ -45,6 +59,9 @@ class TextRasterizer {
   // high, as rows of bits: column j of a row is pixel j. What capture keeps of a character. This
   // one draws into an image.
   virtual void textRows(std::string_view text, int x, int y, int columns, std::span<RowMask> rows);
+  // The ink of one character, wherever it lies. This one draws it into rows around the cell:
+  // ink beyond 128 rows above or below the cell, or 8 columns left of it, is not seen.
+  virtual GlyphInk glyphInk(char character);
 };
 
 }  // namespace core

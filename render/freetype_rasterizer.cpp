@@ -175,17 +175,20 @@ struct FreeTypeRasterizer::Impl {
     return faces.emplace(key, FaceEntry{std::move(handle)}).first->second;
   }
 
+  int pixelsOf(const core::FontRequest& request) const {
+    return request.pixels ? std::max(request.size, 0) : pixelsPerEm(request.size);
+  }
+
   int pixelsPerEm(int size) const {
     const long long product = static_cast<long long>(std::max(size, 0)) * dpi;
     return static_cast<int>((product + 36) / 72);
   }
 
-  void select(const std::string& file, int index, int size, bool bold, double slantValue) {
+  void select(const std::string& file, int index, int ppem, bool bold, double slantValue) {
     FaceEntry& entry = openFace(file, index);
     face = &entry;
     embolden = bold;
     slant = slantValue;
-    const int ppem = pixelsPerEm(size);
     const SetKey key{file, index, ppem, bold, slantValue};
     if (sets.size() >= kMaxGlyphSets && !sets.contains(key)) {
       // Stepping through sizes must not pile up glyphs: start the cache afresh.
@@ -386,7 +389,7 @@ struct FreeTypeRasterizer::Impl {
     std::string name = firstCharacters(request.name, 31);
     if (name.empty() && lastRequest) name = resolved.requested;
     const FontMatch match = fontLookup().match(name, request.bold, request.italic);
-    select(match.file, match.index, request.size, match.embolden, match.slant);
+    select(match.file, match.index, pixelsOf(request), match.embolden, match.slant);
     resolved.requested = name;
     resolved.substituted = match.substituted;
     lastRequest = request;
@@ -394,7 +397,7 @@ struct FreeTypeRasterizer::Impl {
 
   void setPinnedFont(const core::FontRequest& request) {
     const FT_Long style = openFace(pinnedFile, 0).face->style_flags;
-    select(pinnedFile, 0, request.size, request.bold && !(style & FT_STYLE_FLAG_BOLD),
+    select(pinnedFile, 0, pixelsOf(request), request.bold && !(style & FT_STYLE_FLAG_BOLD),
            request.italic && !(style & FT_STYLE_FLAG_ITALIC) ? kSyntheticSlant : 0.0);
     resolved.requested = resolved.family;
     resolved.substituted = false;
@@ -475,6 +478,14 @@ void FreeTypeRasterizer::textRows(std::string_view text, int x, int y, int colum
     addToRows({&g, pen, y + impl_->set->ascent}, 0, columns, rows);
     pen += g.advance;
   }
+}
+
+core::GlyphInk FreeTypeRasterizer::glyphInk(char character) {
+  impl_->requireFont();
+  const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(character));
+  core::GlyphInk ink{g.left, impl_->set->ascent - g.top, std::vector<core::RowMask>(static_cast<std::size_t>(g.rows))};
+  addToRows({&g, -g.left, impl_->set->ascent}, ink.top, core::RowMask::kBits, ink.rows);
+  return ink;
 }
 
 int FreeTypeRasterizer::missingGlyphs(std::string_view text) {

@@ -17,7 +17,7 @@ int visibleColumns(int fontY, int boxWidth, int boxHeight) {
 }
 
 core::Image composeStrip(const core::Settings& settings, core::TextRasterizer& rasterizer) {
-  rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
+  rasterizer.setFont(core::fontRequest(settings));
   const std::string characters = core::rangeText(settings);
   std::vector<int> widths;
   widths.reserve(characters.size());

@@ -43,7 +43,7 @@ void WindowContext::showStatus(const QString& message) const {
 
 const render::ResolvedFont& WindowContext::currentFont() const {
   const core::Settings& settings = document.settings();
-  rasterizer.setFont({settings.fontName, settings.size, settings.bold, settings.italic});
+  rasterizer.setFont(core::fontRequest(settings));
   return rasterizer.font();
 }
 

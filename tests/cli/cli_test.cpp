@@ -81,6 +81,11 @@ TEST(CliOptions, UsageErrorsNameTheProblem) {
       {{"render", "--bogus\xc2\x9b[2J"}, "unknown option '--bogus\\xC2\\x9B[2J'"},
       {{"render", "--bogus\x9b[2J\xd0\x96"}, "unknown option '--bogus\\x9B[2J\xd0\x96'"},
       {{"render", "--layout", "columns"}, "--layout: 'columns' is not one of rows-lsb, rows-msb, pages"},
+      {{"render", "--fit", "glyphs"}, "--fit: 'glyphs' is not one of cell, size"},
+      {{"render", "--size", "0px"}, "--size: 0 is outside 1..255"},
+      {{"render", "--size", "256px"}, "--size: 256 is outside 1..255"},
+      {{"convert", "a.txt", "--check-fit"}, "--check-fit needs a font to measure: it goes with render, not convert"},
+      {{"convert", "a.txt", "--fit", "cell"}, "--fit needs a font to measure: it goes with render, not convert"},
       {{"render", "--bdf-encoding", "latin1"}, "--bdf-encoding: 'latin1' is not one of unicode, codepage"},
       {{"render", "--baseline", "300"}, "--baseline: 300 is outside 0..255"},
       {{"render", "--offset", "x"}, "--offset: 'x' is not a number"},
@@ -261,7 +266,9 @@ TEST_F(Cli, ConvertFailuresExitOneWithTheMessageAndWriteNothing) {
 TEST_F(Cli, RenderAtStartValuesRoundTripsThroughConvert) {
   const Result rendered = runCli({"render", "--format", "txt", "-o", path("font.txt")});
   ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
-  EXPECT_EQ(rendered.err, "font \"Arial\" not installed; using \"Liberation Sans\"\n");
+  EXPECT_TRUE(rendered.err.starts_with("font \"Arial\" not installed; using \"Liberation Sans\"\n"
+                                      "glyphs cut by the cell (133): 35 36 37 38 40 41 44 52 "))
+      << rendered.err;
   const std::string table = readFile(path("font.txt"));
   EXPECT_TRUE(table.starts_with("32\r\n225\r\n12\r\n1\r\n\r\n"));
   const Result converted = runCli({"convert", path("font.txt"), "--format", "txt"});
@@ -272,12 +279,55 @@ TEST_F(Cli, RenderAtStartValuesRoundTripsThroughConvert) {
   EXPECT_EQ(cpp.out, cppConverted.out);
 }
 
+// The glyphs the cell cuts, on standard error; --check-fit makes them a failure, --fit cell and
+// --fit size mend them, and a size in pixels is the same font as its points at 96 dpi.
+TEST_F(Cli, WhatTheCellCutsIsSaidAndCanBeFitted) {
+  const std::vector<std::string> menu = {"render", "--font", "DejaVu Sans", "--height", "16",
+                                         "--max-width", "16", "--offset", "-2", "--format", "txt"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = menu;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return runCli(arguments);
+  };
+  const std::string report =
+      "glyphs cut by the cell (13): 95 124 129 137 138 141 161 165 168 175 198 201 217\n"
+      "glyphs cut by their width (3): 106 188 191\n"
+      "the font needs FONT_Y 19 with offset 0 and FONT_X_MAX 24 to cut nothing\n";
+  const Result points = with({"--size", "12"});
+  EXPECT_EQ(points.status, kExitSuccess);
+  EXPECT_EQ(points.err, report);
+  const Result pixels = with({"--size", "16px"});
+  EXPECT_EQ(pixels.out, points.out);
+  EXPECT_EQ(pixels.err, report);
+
+  const Result checked = with({"--size", "12", "--check-fit"});
+  EXPECT_EQ(checked.status, kExitFailure);
+  EXPECT_TRUE(checked.err.starts_with(report)) << checked.err;
+  EXPECT_EQ(checked.out, "");
+
+  const Result cell = with({"--size", "12", "--fit", "cell", "--check-fit"});
+  EXPECT_EQ(cell.status, kExitSuccess) << cell.err;
+  EXPECT_EQ(cell.err, "glyphs cut by their width (3): 106 188 191\n");
+  EXPECT_TRUE(cell.out.starts_with("32\r\n225\r\n19\r\n3\r\n")) << cell.out.substr(0, 20);
+
+  const Result size = with({"--fit", "size", "--check-fit"});
+  EXPECT_EQ(size.status, kExitSuccess) << size.err;
+  EXPECT_TRUE(size.out.starts_with("32\r\n225\r\n16\r\n2\r\n"));
+
+  const Result header = with({"--size", "12", "--format", "c"});
+  EXPECT_NE(header.out.find("   Capture cut glyphs 95 124 129 137 138 141 161 165 168 175 198 201 217 by the cell "
+                            "and 106 188 191 by their width.\n"),
+            std::string::npos);
+}
+
 TEST_F(Cli, RenderFromAFontFileNamesItsFamily) {
   const Result result = runCli({"render", "--font-file",
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--range",
                                 "65-66", "--height", "16", "--offset", "0"});
   ASSERT_EQ(result.status, kExitSuccess) << result.err;
-  EXPECT_EQ(result.err, "");
+  // 'A' and 'B' are 11 and 10 pixels wide: FONT_X_MAX 8 cuts them.
+  EXPECT_EQ(result.err, "glyphs cut by the cell (2): 65 66\n"
+                        "the font needs FONT_Y 12 with offset -3 and FONT_X_MAX 16 to cut nothing\n");
   EXPECT_TRUE(result.out.starts_with(std::string(u8"/*имя шрифта:DejaVu Sans, размер:12 "_cp1251)));
   EXPECT_NE(result.out.find("[NAM_SIMB]={ 8,8};"), std::string::npos);  // 11 and 10, capped at 8
 

@@ -291,7 +291,8 @@ TEST_F(HostileInputs, OddFontsRenderWhatTheyHoldAndSaySo) {
     arguments.insert(arguments.end(), {"-o", output});
     const Outcome outcome = runCli(arguments, dir_);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, c.err);
+    // What the fonts say of themselves; the clip report that follows is another test's.
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find("glyphs cut by")), c.err);
     EXPECT_LT(outcome.peakKiB, 64 * 1024);
     c.check(slurp(output));
   }

@@ -1,0 +1,175 @@
+#include "core/clip_report.h"
+
+#include <algorithm>
+
+#include "core/decimal.h"
+#include "core/error.h"
+#include "core/glyph_width.h"
+#include "core/text_rasterizer.h"
+
+namespace core {
+namespace {
+
+// Columns `from` ... `to` - 1 of a row of 256 bits that starts at column `left`, as the row
+// from column 0: bit j is column j; columns before 0 or past 255 are left out.
+RowMask columnsFromZero(const RowMask& row, int left) {
+  RowMask out;
+  for (int j = row.firstInk(); j >= 0 && j <= row.lastInk(); ++j) {
+    if (row.pixel(j)) out.setPixel(left + j, true);  // setPixel ignores columns outside 0 ... 255
+  }
+  return out;
+}
+
+// Whether the row holds ink in columns [from, to) of the line, the row starting at column
+// `left`.
+bool inkBetween(const RowMask& row, int left, int from, int to) {
+  const int first = std::max(from - left, 0), last = std::min(to - left, RowMask::kBits);
+  for (int j = first; j < last; ++j) {
+    if (row.pixel(j)) return true;
+  }
+  return false;
+}
+
+int roundUpToByte(int columns) { return std::max(8, (columns + 7) / 8 * 8); }
+
+}  // namespace
+
+std::vector<int> ClipReport::cutByCell() const {
+  std::vector<int> codes;
+  for (const GlyphClip& glyph : glyphs) {
+    if (glyph.cutByCell()) codes.push_back(glyph.code);
+  }
+  return codes;
+}
+
+std::vector<int> ClipReport::cutByWidth() const {
+  std::vector<int> codes;
+  for (const GlyphClip& glyph : glyphs) {
+    if (glyph.cutByWidth()) codes.push_back(glyph.code);
+  }
+  return codes;
+}
+
+const GlyphClip* ClipReport::find(int code) const {
+  const auto found = std::find_if(glyphs.begin(), glyphs.end(), [&](const GlyphClip& g) { return g.code == code; });
+  return found == glyphs.end() ? nullptr : &*found;
+}
+
+ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
+  rasterizer.setFont(fontRequest(settings));
+  ClipReport report;
+  const int fontY = settings.fontY, fontXMax = settings.fontXMax, offset = settings.offset;
+  std::optional<int> top, bottom;  // line rows of the ink within natural widths
+  int right = 0;                   // one past the rightmost such ink column
+  for (int row = 1; row <= settings.characterCount(); ++row) {
+    const char character = static_cast<char>(settings.codeOfRow(row));
+    const int natural = std::max(rasterizer.textWidth(std::string_view(&character, 1)) + settings.addPixelsX, 0);
+    const GlyphInk ink = rasterizer.glyphInk(character);
+    GlyphClip clip;
+    clip.code = settings.codeOfRow(row);
+    for (std::size_t i = 0; i < ink.rows.size(); ++i) {
+      const RowMask& bits = ink.rows[i];
+      if (!bits.any()) continue;
+      const int lineRow = ink.top + static_cast<int>(i);
+      const int cellRow = lineRow + offset;
+      const int first = ink.left + bits.firstInk(), last = ink.left + bits.lastInk();
+      const bool inside = cellRow >= 0 && cellRow < fontY;
+      const auto mark = [](std::bitset<256>& rows, int at) {
+        if (at >= 0 && at < 256) rows.set(static_cast<std::size_t>(at));
+      };
+      if (first < 0) mark(clip.lostLeft, cellRow), clip.inkLeftOfZero = true;
+      if (last >= natural) mark(clip.lostPastWidth, cellRow), clip.inkPastWidth = true;
+      if (!inkBetween(bits, ink.left, 0, natural)) continue;
+      // Ink within the natural width: the cell must hold it.
+      top = std::min(top.value_or(lineRow), lineRow);
+      bottom = std::max(bottom.value_or(lineRow), lineRow);
+      int rightmost = std::min(last, natural - 1);
+      while (!bits.pixel(rightmost - ink.left)) --rightmost;
+      right = std::max(right, rightmost + 1);
+      if (!inside) {
+        RowMask& lost = cellRow < 0 ? clip.lostAbove : clip.lostBelow;
+        lost = lost | columnsFromZero(bits, ink.left).cutTo(natural);
+      } else if (inkBetween(bits, ink.left, fontXMax, natural)) {
+        mark(clip.lostRight, cellRow);
+      }
+    }
+    if (clip.cutByCell() || clip.cutByWidth()) report.glyphs.push_back(clip);
+  }
+  if (top) {
+    report.neededFontY = *bottom - *top + 1;
+    report.neededOffset = -*top;
+    report.neededFontXMax = roundUpToByte(right);
+  }
+  return report;
+}
+
+std::string clipReportText(const ClipReport& report) {
+  std::string text;
+  const auto line = [&](const char* what, const std::vector<int>& codes) {
+    if (codes.empty()) return;
+    text += what;
+    text += " (" + toDecimal(static_cast<std::int64_t>(codes.size())) + "):";
+    for (const int code : codes) text += " " + toDecimal(code);
+    text += '\n';
+  };
+  const std::vector<int> byCell = report.cutByCell();
+  line("glyphs cut by the cell", byCell);
+  line("glyphs cut by their width", report.cutByWidth());
+  if (!byCell.empty() && report.neededFontY) {
+    text += "the font needs FONT_Y " + toDecimal(*report.neededFontY) + " with offset " +
+            toDecimal(report.neededOffset) + " and FONT_X_MAX " + toDecimal(report.neededFontXMax) +
+            " to cut nothing\n";
+  }
+  return text;
+}
+
+Settings fitCell(const Settings& settings, TextRasterizer& rasterizer) {
+  const ClipReport report = clipReport(settings, rasterizer);
+  Settings fitted = settings;
+  if (!report.neededFontY) return fitted;  // no ink: any cell holds it
+  if (!rules::kFontY.admits(*report.neededFontY) || !rules::kOffset.admits(report.neededOffset) ||
+      !rules::kFontXMax.admits(report.neededFontXMax)) {
+    throw Error("No cell can hold this font at SIZE " + toDecimal(settings.size) + ": it needs FONT_Y " +
+                toDecimal(*report.neededFontY) + " with offset " + toDecimal(report.neededOffset) +
+                " and FONT_X_MAX " + toDecimal(report.neededFontXMax));
+  }
+  fitted.fontY.set(*report.neededFontY);
+  fitted.fontXMax.set(report.neededFontXMax);
+  fitted.autoOffset = false;  // the fitted offset holds the accents the automatic one would cut
+  fitted.offset.set(report.neededOffset);
+  return fitted;
+}
+
+Settings fitSize(const Settings& settings, TextRasterizer& rasterizer) {
+  // At `size`: the settings with the offset that keeps every glyph whole, if one does.
+  const auto fitsAt = [&](int size) -> std::optional<Settings> {
+    Settings at = settings;
+    at.size.set(size);
+    const ClipReport report = clipReport(at, rasterizer);
+    if (!report.neededFontY) return at;
+    if (*report.neededFontY > settings.fontY || report.neededFontXMax > settings.fontXMax) return std::nullopt;
+    at.autoOffset = false;
+    at.offset.set(report.neededOffset);
+    if (at.offset != report.neededOffset) return std::nullopt;  // beyond the offset's range
+    return at;
+  };
+  // Larger sizes need larger cells: the largest size that fits is found by halving.
+  std::optional<Settings> best = fitsAt(1);
+  if (!best) {
+    throw Error("Even SIZE 1 cuts glyphs in FONT_Y " + toDecimal(settings.fontY) + " x FONT_X_MAX " +
+                toDecimal(settings.fontXMax));
+  }
+  int low = 1, high = rules::kSize.maximum;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (auto fits = fitsAt(middle)) {
+      low = middle;
+      best = std::move(fits);
+    } else {
+      high = middle - 1;
+    }
+  }
+  return *best;
+}
+
+}  // namespace core

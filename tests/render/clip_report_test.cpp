@@ -1,0 +1,154 @@
+// Which glyphs the cell cuts, checked against FreeType's own monochrome bitmaps placed on the
+// line by the font's Windows metrics (not against capture); and the fits that cut nothing.
+#include "core/clip_report.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/cp1251.h"
+#include "core/glyph_width.h"
+#include "render/freetype_rasterizer.h"
+
+namespace {
+
+// The codes whose ink, as FreeType draws each glyph alone with its pen at column 0 and the
+// line's top at row 0, falls outside the cell within the glyph's advance.
+std::set<int> cutByTheCellFromFreeType(const char* file, int ppem, const core::Settings& settings) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  EXPECT_EQ(FT_Init_FreeType(&library), 0);
+  EXPECT_EQ(FT_New_Face(library, file, 0, &face), 0);
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const int ascent = static_cast<int>(FT_MulFix(os2->usWinAscent, FT_MulDiv(ppem, 1 << 16, face->units_per_EM)));
+  std::set<int> cut;
+  for (int row = 1; row <= settings.characterCount(); ++row) {
+    const int code = settings.codeOfRow(row);
+    EXPECT_EQ(FT_Load_Char(face, core::toUnicode(static_cast<std::uint8_t>(code)), FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
+    const FT_GlyphSlot slot = face->glyph;
+    const int natural = std::max(0, static_cast<int>((slot->advance.x + 63) >> 6) + settings.addPixelsX);
+    for (unsigned r = 0; r < slot->bitmap.rows; ++r) {
+      for (unsigned c = 0; c < slot->bitmap.width; ++c) {
+        if (!(slot->bitmap.buffer[r * static_cast<unsigned>(slot->bitmap.pitch) + c / 8] >> (7 - c % 8) & 1)) continue;
+        const int x = slot->bitmap_left + static_cast<int>(c);
+        const int y = ascent - slot->bitmap_top + static_cast<int>(r) + settings.offset;
+        if (x < 0 || x >= natural) continue;  // a cut by the width, not by the cell
+        if (y < 0 || y >= settings.fontY || x >= settings.fontXMax) cut.insert(code);
+      }
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return cut;
+}
+
+core::Settings settingsOf(const char* family, int size, int fontY, int fontXMax, int offset) {
+  core::Settings settings;
+  settings.fontName = family;
+  settings.size.set(size);
+  settings.fontY.set(fontY);
+  settings.fontXMax.set(fontXMax);
+  settings.autoOffset = false;
+  settings.offset.set(offset);
+  return settings;
+}
+
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+TEST(ClipReport, NamesExactlyTheGlyphsTheCellCuts) {
+  struct Case {
+    const char* family;
+    const char* file;
+    int size, fontY, fontXMax, offset;
+    std::vector<int> expected;  // where known by heart; else FreeType's own answer only
+    bool known;
+  };
+  const Case cases[] = {
+      {"DejaVu Sans", kDejaVu, 12, 16, 16, -2,
+       {95, 124, 129, 137, 138, 141, 161, 165, 168, 175, 198, 201, 217}, true},
+      {"DejaVu Sans", kDejaVu, 12, 19, 24, 0, {}, true},
+      {"DejaVu Sans", kDejaVu, 12, 16, 8, -3, {}, false},
+      {"Liberation Sans", kLiberation, 12, 12, 8, -3, {}, false},
+      {"Liberation Sans", kLiberation, 20, 30, 32, 0, {}, false},
+  };
+  render::FreeTypeRasterizer rasterizer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size) + " pt, FONT_Y " + std::to_string(c.fontY) +
+                 ", FONT_X_MAX " + std::to_string(c.fontXMax) + ", offset " + std::to_string(c.offset));
+    const core::Settings settings = settingsOf(c.family, c.size, c.fontY, c.fontXMax, c.offset);
+    const std::vector<int> reported = core::clipReport(settings, rasterizer).cutByCell();
+    const std::set<int> oracle = cutByTheCellFromFreeType(c.file, (c.size * 96 + 36) / 72, settings);
+    EXPECT_EQ(std::set<int>(reported.begin(), reported.end()), oracle);
+    if (c.known) {
+      EXPECT_EQ(reported, c.expected);
+    }
+  }
+}
+
+// The cell fitted cuts nothing, and one row or one byte of columns less would.
+TEST(ClipReport, FittedCellsCutNothingAndAreTheSmallest) {
+  render::FreeTypeRasterizer rasterizer;
+  for (const char* family : {"DejaVu Sans", "Liberation Sans", "DejaVu Serif"}) {
+    for (const int size : {9, 12, 20}) {
+      SCOPED_TRACE(std::string(family) + " " + std::to_string(size));
+      const core::Settings fitted = core::fitCell(settingsOf(family, size, 8, 8, 0), rasterizer);
+      EXPECT_TRUE(core::clipReport(fitted, rasterizer).cutByCell().empty());
+      for (const int shift : {0, 1}) {  // a row less, at either end
+        core::Settings smaller = fitted;
+        smaller.fontY.set(fitted.fontY - 1);
+        smaller.offset.set(fitted.offset - shift);
+        EXPECT_FALSE(core::clipReport(smaller, rasterizer).cutByCell().empty());
+      }
+      if (fitted.fontXMax > 8) {
+        core::Settings narrower = fitted;
+        narrower.fontXMax.set(fitted.fontXMax - 8);
+        EXPECT_FALSE(core::clipReport(narrower, rasterizer).cutByCell().empty());
+      }
+    }
+  }
+}
+
+// The size fitted into a cell cuts nothing there, and the next size would.
+TEST(ClipReport, FittedSizesCutNothingAndAreTheLargest) {
+  render::FreeTypeRasterizer rasterizer;
+  struct Case {
+    const char* family;
+    int fontY, fontXMax;
+    bool pixels;
+  };
+  for (const Case& c : {Case{"DejaVu Sans", 16, 16, false}, Case{"Liberation Sans", 12, 8, false},
+                        Case{"DejaVu Sans", 24, 16, true}}) {
+    SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.fontY) + " x " + std::to_string(c.fontXMax));
+    core::Settings start = settingsOf(c.family, 12, c.fontY, c.fontXMax, 0);
+    start.sizeInPixels = c.pixels;
+    const core::Settings fitted = core::fitSize(start, rasterizer);
+    EXPECT_TRUE(core::clipReport(fitted, rasterizer).cutByCell().empty());
+    core::Settings larger = fitted;
+    larger.size.set(fitted.size + 1);
+    const core::ClipReport next = core::clipReport(larger, rasterizer);
+    EXPECT_TRUE(*next.neededFontY > c.fontY || next.neededFontXMax > c.fontXMax);
+  }
+  core::Settings tiny = settingsOf("DejaVu Sans", 12, 1, 8, 0);
+  EXPECT_THROW(core::fitSize(tiny, rasterizer), std::exception);
+}
+
+// A pixel size is the em in pixels whatever the resolution: 16 px is 12 pt at 96 dpi.
+TEST(ClipReport, PixelSizesAreTheEmInPixels) {
+  render::FreeTypeRasterizer at96(96), at72(72);
+  core::Settings points = settingsOf("DejaVu Sans", 12, 16, 16, -2);
+  core::Settings pixels = points;
+  pixels.size.set(16);
+  pixels.sizeInPixels = true;
+  at96.setFont(core::fontRequest(points));
+  EXPECT_EQ(at96.font().pixelsPerEm, 16);
+  at72.setFont(core::fontRequest(pixels));
+  EXPECT_EQ(at72.font().pixelsPerEm, 16);
+  EXPECT_EQ(core::clipReport(pixels, at72).cutByCell(), core::clipReport(points, at96).cutByCell());
+}
+
+}  // namespace
