@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/clip_report.h"
 #include "core/document.h"
 #include "core/history.h"
 
@@ -57,6 +58,12 @@ class EditorDocument : public QObject {
   // aside): only then would a capture replace work.
   bool glyphsEdited() const { return document_.table().digest() != keptGlyphs_; }
   void markGlyphsKept() { keptGlyphs_ = document_.table().digest(); }
+  // Where the last capture cut glyphs (nothing known after a load).
+  const core::ClipReport& clipReport() const { return clips_; }
+  void setClipReport(core::ClipReport report) {
+    clips_ = std::move(report);
+    emit clipsChanged();
+  }
   // Whether the oldest steps were dropped to keep the history within its memory budget.
   bool historyShortened() const { return history_.shortened(); }
   std::size_t historyBytes() const { return history_.bytes(); }
@@ -70,6 +77,7 @@ class EditorDocument : public QObject {
   void modifiedChanged(bool modified);
   // The steps or their names changed: undo and redo entries follow.
   void historyChanged();
+  void clipsChanged();
 
  private:
   core::Change applyNow(const core::Edit& edit);
@@ -84,6 +92,7 @@ class EditorDocument : public QObject {
   int stepMergeId_ = 0;
   core::Change unsettled_;
   std::uint64_t keptGlyphs_ = core::GlyphTable().digest();
+  core::ClipReport clips_;
 };
 
 }  // namespace ui

@@ -132,6 +132,7 @@ void FileActions::loadFile(const QString& name) {
   });
   document.markSaved();
   document.markGlyphsKept();
+  document.setClipReport({});  // a file holds no capture to report on
   documentFile_ = name;
   updateTitle();
   rememberFile(name);

@@ -1,5 +1,8 @@
 #include "ui/glyph_table_model.h"
 
+#include <QColor>
+#include <QStringList>
+
 #include "core/cp1251.h"
 #include "ui/editor_document.h"
 
@@ -9,7 +12,11 @@ GlyphTableModel::GlyphTableModel(const EditorDocument& document, QObject* parent
     : QAbstractTableModel(parent),
       document_(document),
       rows_(document.settings().characterCount()),
-      columns_(document.settings().columnCount()) {}
+      columns_(document.settings().columnCount()) {
+  connect(&document, &EditorDocument::clipsChanged, this, [this] {
+    if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, 0));
+  });
+}
 
 int GlyphTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
@@ -25,8 +32,25 @@ QString GlyphTableModel::cellText(int column, int row) const {
 }
 
 QVariant GlyphTableModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return cellText(index.column(), index.row() + 1);
+  if (!index.isValid()) return {};
+  if (role == Qt::DisplayRole) return cellText(index.column(), index.row() + 1);
+  if (index.column() != core::kCodeColumn || (role != Qt::BackgroundRole && role != Qt::ToolTipRole)) return {};
+  // A glyph whose ink the last capture cut: its code is shaded, and says where.
+  const int code = document_.settings().codeOfRow(index.row() + 1);
+  const core::GlyphClip* clip = document_.clipReport().find(code);
+  if (!clip) return {};
+  if (role == Qt::BackgroundRole) return clip->cutByCell() ? QColor(255, 176, 176) : QColor(255, 224, 160);
+  QStringList cell, width;
+  if (clip->lostAbove.any()) cell << QStringLiteral("сверху");
+  if (clip->lostBelow.any()) cell << QStringLiteral("снизу");
+  if (clip->lostRight.any()) cell << QStringLiteral("справа (FONT_X_MAX)");
+  if (clip->inkLeftOfZero) width << QStringLiteral("слева");
+  if (clip->inkPastWidth) width << QStringLiteral("справа");
+  QStringList tip;
+  if (!cell.isEmpty()) tip << QStringLiteral("Ячейка обрезает глиф: ") + cell.join(QStringLiteral(", "));
+  if (!width.isEmpty()) tip << QStringLiteral("Ширина обрезает глиф: ") + width.join(QStringLiteral(", ")) +
+                               QStringLiteral(" (поможет ДОБАВКА Х)");
+  return tip.join(QLatin1Char('\n'));
 }
 
 QVariant GlyphTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

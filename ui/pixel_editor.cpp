@@ -24,6 +24,8 @@ const QColor kBaseline(0, 90, 220);
 const QColor kCellTop(0, 160, 60);
 const QColor kCursor(220, 0, 0);
 const QColor kFocus(0, 120, 215);
+const QColor kCutByCell(230, 0, 0);
+const QColor kCutByWidth(255, 140, 0);
 
 }  // namespace
 
@@ -39,6 +41,7 @@ PixelEditor::PixelEditor(const EditorDocument& document, const GlyphSelection& s
   connect(&document, &EditorDocument::changed, this, follow);
   connect(&selection, &GlyphSelection::selected, this, follow);
   connect(&selection, &GlyphSelection::showRequested, this, follow);
+  connect(&document, &EditorDocument::clipsChanged, this, follow);
   updateAccessibleName();
 }
 
@@ -181,6 +184,23 @@ void PixelEditor::paintEvent(QPaintEvent*) {
   };
   guide(cellTop_, kCellTop);
   guide(baseline_, kBaseline);
+  // Where the capture cut this glyph's ink: marks along the edge it crossed, at its columns or
+  // rows; red where the cell cut it, orange where its width did.
+  if (const core::GlyphClip* clip = document_.clipReport().find(settings.codeOfRow(shownRow))) {
+    const int mark = std::max(2, size / 4);
+    for (int j = 0; j < columns; ++j) {
+      if (clip->lostAbove.pixel(j)) painter.fillRect(j * size, 0, size, mark, kCutByCell);
+      if (clip->lostBelow.pixel(j)) painter.fillRect(j * size, rows * size - mark + 1, size, mark, kCutByCell);
+    }
+    for (int i = 0; i < rows && i < 256; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      if (clip->lostRight.test(at)) painter.fillRect(columns * size - mark + 1, i * size, mark, size, kCutByCell);
+      if (clip->lostLeft.test(at)) painter.fillRect(0, i * size, mark, size, kCutByWidth);
+      if (clip->lostPastWidth.test(at) && width < columns) {
+        painter.fillRect(width * size, i * size, mark, size, kCutByWidth);
+      }
+    }
+  }
   if (hasFocus()) {  // the keys act here: a frame round the glyph says so
     painter.setPen(QPen(kFocus, 2, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/capture.h"
+#include "core/clip_report.h"
 #include "core/glyph_width.h"
 #include "core/offset_fit.h"
 #include "render/font_lookup.h"
@@ -104,8 +105,18 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
   follow(FontIndexEnd, "ASCII_END", &core::Settings::asciiEnd);
   follow(YMax, "FONT_Y", &core::Settings::fontY);
   follow(XMax, "FONT_X_MAX", &core::Settings::fontXMax);
-  follow(FontSize, "SIZE", &core::Settings::size);
   follow(AddPixelsX, "ДОБАВКА Х", &core::Settings::addPixelsX);
+  FontSize->acceptUnits();
+  FontSize->setToolTip(QStringLiteral("Размер в пунктах, или в пикселях: 16px"));
+  connect(FontSize, &QSpinBox::valueChanged, this, [this](int value) {
+    if (!syncing_) context_.guarded([=, this] { sizeChanged(value); });
+  });
+  connect(FontSize, &QAbstractSpinBox::editingFinished, this, [this] {
+    // A unit typed after the same number changes nothing but the unit.
+    if (FontSize->typedUnit() != SpinEdit::Unit::None) context_.guarded([this] { sizeChanged(FontSize->value()); });
+  });
+  SizePixels = named(new QLabel, "SizePixels");
+  SizePixels->setFixedHeight(23);
   follow(Offset, "СМЕЩЕНИЕ", &core::Settings::offset);
   const auto style = [this](QCheckBox* box, const char* name, bool core::Settings::*field) {
     connect(box, &QAbstractButton::clicked, this, [this, box, name, field] {
@@ -128,7 +139,10 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
     if (change.settings) syncControls();
   });
   connect(&context.document, &EditorDocument::settled, this, [this](const core::Change& change) {
-    if (change.font) showFontNotice();
+    if (change.font) {
+      showFontNotice();
+      showPixelSize();
+    }
   });
   syncControls();
 }
@@ -155,6 +169,7 @@ void SettingsPart::syncControls() {
       {Offset, settings.offset},
   };
   for (const auto& [control, value] : spins) control->setValue(value);
+  FontSize->setSuffix(settings.sizeInPixels ? QStringLiteral(" px") : QString());
   Bold->setChecked(settings.bold);
   Italic->setChecked(settings.italic);
   AutoOffset->setChecked(settings.autoOffset);
@@ -173,6 +188,28 @@ void SettingsPart::settingChanged(const QString& name, core::SpinValue core::Set
     document.apply({next, {}});
     context_.refresh();
   });
+}
+
+void SettingsPart::sizeChanged(int value) {
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  const SpinEdit::Unit unit = FontSize->typedUnit();
+  FontSize->clearTypedUnit();
+  const auto text = [](int size, bool pixels) {
+    return QString::number(size) + (pixels ? QStringLiteral(" px") : QString());
+  };
+  const QString before = text(next.size, next.sizeInPixels);
+  if (unit != SpinEdit::Unit::None) next.sizeInPixels = unit == SpinEdit::Unit::Pixels;
+  next.size.set(value);
+  if (next == document.settings()) return syncControls();
+  document.perform(changeText(QStringLiteral("SIZE"), before, text(next.size, next.sizeInPixels)), [&] {
+    document.apply({next, {}});
+    context_.refresh();
+  });
+}
+
+void SettingsPart::showPixelSize() {
+  SizePixels->setText(QStringLiteral("= %1 px ").arg(context_.currentFont().pixelsPerEm));
 }
 
 void SettingsPart::styleChanged(const QString& name, bool core::Settings::*field, bool value) {
@@ -229,7 +266,32 @@ void SettingsPart::BitMapOnTableClick() {
     document.apply(core::captureEdit(document.settings(), context_.rasterizer));
   });
   document.markGlyphsKept();
+  document.setClipReport(core::clipReport(document.settings(), context_.rasterizer));
+  const core::ClipReport& clips = document.clipReport();
+  const std::size_t byCell = clips.cutByCell().size(), byWidth = clips.cutByWidth().size();
+  if (byCell + byWidth > 0) {
+    context_.showStatus(QStringLiteral("обрезано глифов: %1").arg(byCell) +
+                        (byWidth > 0 ? QStringLiteral("; по ширине: %1").arg(byWidth) : QString()));
+  }
   context_.showSelectedGlyph();
+}
+
+void SettingsPart::FitCellClick() {
+  EditorDocument& document = context_.document;
+  const core::Settings fitted = core::fitCell(document.settings(), context_.rasterizer);
+  document.perform(QStringLiteral("Подгонка ячейки"), [&] {
+    document.apply({fitted, {}});
+    context_.refresh();
+  });
+}
+
+void SettingsPart::FitSizeClick() {
+  EditorDocument& document = context_.document;
+  const core::Settings fitted = core::fitSize(document.settings(), context_.rasterizer);
+  document.perform(QStringLiteral("Подгонка размера"), [&] {
+    document.apply({fitted, {}});
+    context_.refresh();
+  });
 }
 
 void SettingsPart::FontSelectButtonClick() {
@@ -305,6 +367,7 @@ void SettingsPart::restoreState(const QSettings& store) {
   if (!fontName.isEmpty() && fontName.size() <= kMaxFontNameLength) next.fontName = fontName.toStdString();
   next.bold = store.value(QStringLiteral("font/bold"), next.bold).toBool();
   next.italic = store.value(QStringLiteral("font/italic"), next.italic).toBool();
+  next.sizeInPixels = store.value(QStringLiteral("font/sizeInPixels"), false).toBool();
   FontName->setText(QString::fromStdString(next.fontName));
   FontName->setModified(false);
   document.perform(QString(), [&] {
@@ -319,6 +382,7 @@ void SettingsPart::saveState(QSettings& store) const {
   store.setValue(QStringLiteral("font/size"), settings.size.value());
   store.setValue(QStringLiteral("font/bold"), settings.bold);
   store.setValue(QStringLiteral("font/italic"), settings.italic);
+  store.setValue(QStringLiteral("font/sizeInPixels"), settings.sizeInPixels);
   store.setValue(QStringLiteral("range/start"), settings.asciiStart.value());
   store.setValue(QStringLiteral("range/end"), settings.asciiEnd.value());
   store.setValue(QStringLiteral("shape/fontY"), settings.fontY.value());

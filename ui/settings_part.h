@@ -50,12 +50,19 @@ class SettingsPart : public QObject {
   SpinEdit* Offset = nullptr;
   QPushButton* BitMapOnTable = nullptr;
   QListWidget* FontSelect = nullptr;
+  QLabel* SizePixels = nullptr;  // "= 16 px": the pixel height SIZE gives
   QLabel* captionOf(QWidget* control) const;
+
+  // Подгонка: the cell that cuts no glyph at this SIZE, or the largest SIZE that this cell
+  // holds whole; each one undo step.
+  void FitCellClick();
+  void FitSizeClick();
 
   void restoreState(const QSettings& store);
   void saveState(QSettings& store) const;
   // The font's notices in the status line: a family substituted, codes without a glyph.
   void showFontNotice();
+  void showPixelSize();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +70,8 @@ class SettingsPart : public QObject {
  private:
   void settingChanged(const QString& name, core::SpinValue core::Settings::*field, int value);
   void styleChanged(const QString& name, bool core::Settings::*field, bool value);
+  // SIZE committed: in the unit typed after it ("16px", "12pt"), else in the unit it had.
+  void sizeChanged(int value);
   void FontNameCommit();
   void changeFont(const QString& name);
   void AutoOffsetClick();

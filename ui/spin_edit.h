@@ -19,14 +19,26 @@ class SpinEdit : public QSpinBox {
 
   void stepBy(int steps) override;
 
+  // A size's unit typed after its number: "16px", "12pt".
+  enum class Unit { None, Points, Pixels };
+  // Lets the number carry a unit; typedUnit() says which the last committed text named.
+  void acceptUnits() { acceptsUnits_ = true; }
+  Unit typedUnit() const { return typedUnit_; }
+  void clearTypedUnit() { typedUnit_ = Unit::None; }
+
  protected:
   StepEnabled stepEnabled() const override;
   int valueFromText(const QString& text) const override;
   QValidator::State validate(QString& text, int& position) const override;
 
  private:
+  // The number of the text, its unit (when units are accepted) set apart.
+  QString withoutUnit(const QString& text, Unit* unit) const;
+
   core::SpinRule rule_;
   int direction_;
+  bool acceptsUnits_ = false;
+  mutable Unit typedUnit_ = Unit::None;
 };
 
 // Holding a step button repeats after 400 ms, then every 100 ms.

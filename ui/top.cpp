@@ -56,6 +56,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   files_->updateTitle();
   // Every view starts from the document as it is.
   settings_->showFontNotice();
+  settings_->showPixelSize();
   glyph_->followFont();
   preview_->composePreview();
 }

@@ -126,6 +126,7 @@ void TForm1::buildLayout() {
   QToolBar* font = band(upper, 33);
   add(font, {settings_->FontName, settings_->FontSelectButton, settings_->Bold, settings_->Italic});
   withCaption(font, settings_->FontSize);
+  font->addWidget(settings_->SizePixels);
   upperColumn->addWidget(font);
 
   // 7. Width, offset and capture.

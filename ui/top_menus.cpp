@@ -8,6 +8,7 @@
 #include "ui/editor_document.h"
 #include "ui/export_part.h"
 #include "ui/file_actions.h"
+#include "ui/settings_part.h"
 #include "ui/top.h"
 #include "ui/window_context.h"
 
@@ -41,6 +42,21 @@ void TForm1::buildMenus() {
   edit->addSeparator();
   QAction* copy = edit->addAction(QStringLiteral("Копировать текст"));
   connect(copy, &QAction::triggered, this, [this] { context_->command([this] { export_->CopyInBufferClick(); }); });
+
+  QMenu* fit = menuBar()->addMenu(QStringLiteral("Подгонка"));
+  const auto fitEntry = [&](const QString& text, const QString& tip, void (SettingsPart::*handler)(), const char* name) {
+    QAction* entry = fit->addAction(text);
+    entry->setObjectName(QLatin1String(name));
+    entry->setToolTip(tip);
+    connect(entry, &QAction::triggered, this,
+            [this, handler] { context_->command([this, handler] { (settings_->*handler)(); }); });
+  };
+  fitEntry(QStringLiteral("Подогнать ячейку"),
+           QStringLiteral("Наименьшие FONT_Y, FONT_X_MAX и смещение, при которых ни один глиф не обрезан"),
+           &SettingsPart::FitCellClick, "FitCell");
+  fitEntry(QStringLiteral("Подогнать размер"),
+           QStringLiteral("Наибольший SIZE, при котором ни один глиф не обрезан в этой ячейке"),
+           &SettingsPart::FitSizeClick, "FitSize");
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
   view->addAction(export_->autoRefresh);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyleHints>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -265,6 +266,59 @@ class PartsTest : public QObject {
     QVERIFY(keys.contains(QKeySequence(QKeySequence::Open)));
     QVERIFY(keys.contains(QKeySequence(QKeySequence::Undo)));
     QVERIFY(!form.at("SaveAs")->toolTip().endsWith(QStringLiteral("()")));
+  }
+
+  // A 16-pixel font typed as such; the glyphs the cell cuts marked in the table, counted in the
+  // status line and shown in the editor; the fits in the Подгонка menu, each one undo step.
+  void cutGlyphsAreMarkedAndFitted() {
+    Form form;
+    auto* name = form.at<QLineEdit>("FontName");
+    name->setText(QStringLiteral("DejaVu Sans"));
+    QTest::keyClick(name, Qt::Key_Return);
+    auto* size = form.at<ui::SpinEdit>("FontSize");
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("16px"));
+    QTest::keyClick(size, Qt::Key_Return);
+    QVERIFY(form.doc().settings().sizeInPixels);
+    QCOMPARE(form.doc().settings().size.value(), 16);
+    QCOMPARE(size->text(), QStringLiteral("16 px"));
+    QCOMPARE(form.at<QLabel>("SizePixels")->text().trimmed(), QStringLiteral("= 16 px"));
+    form.at<ui::SpinEdit>("YMax")->setValue(16);
+    form.at<ui::SpinEdit>("XMax")->setValue(16);
+    form.at<QAbstractButton>("AutoOffset")->click();
+    form.at<ui::SpinEdit>("Offset")->setValue(-2);
+    form.capture();
+    QCOMPARE(form.window->statusBar()->currentMessage(), QStringLiteral("обрезано глифов: 13; по ширине: 3"));
+    const QAbstractItemModel* model = form.at<QTableView>("FontTable")->model();
+    const QModelIndex underscore = model->index(95 - 32, 0), letter = model->index(65 - 32, 0);
+    QVERIFY(model->data(underscore, Qt::BackgroundRole).isValid());
+    QVERIFY(!model->data(letter, Qt::BackgroundRole).isValid());
+    QCOMPARE(model->data(underscore, Qt::ToolTipRole).toString(), QStringLiteral("Ячейка обрезает глиф: снизу"));
+    // '_' lost its bottom: the editor marks its lowest row's edge in red.
+    form.window->findChild<QTableView*>(QStringLiteral("FontTable"))->selectRow(95 - 32);
+    auto* editor = form.at<ui::PixelEditor>("EditMemo");
+    QCOMPARE(editor->row(), 95 - 32 + 1);
+    const QImage image = editor->grab().toImage();
+    const int square = editor->cellSize();
+    QCOMPARE(QColor(image.pixel(2 * square + square / 2, 16 * square - 1)), QColor(230, 0, 0));
+
+    QAction* fitCell = form.window->findChild<QAction*>(QStringLiteral("FitCell"));
+    fitCell->trigger();
+    const core::Settings& settings = form.doc().settings();
+    QCOMPARE(settings.fontY.value(), 19);
+    QCOMPARE(settings.fontXMax.value(), 24);
+    QCOMPARE(settings.offset.value(), 0);
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Подгонка ячейки"));
+    form.capture();
+    QCOMPARE(form.window->statusBar()->currentMessage(), QStringLiteral("обрезано глифов: 0; по ширине: 3"));
+    form.doc().undo();
+    form.doc().undo();
+    QCOMPARE(settings.fontY.value(), 16);
+
+    form.window->findChild<QAction*>(QStringLiteral("FitSize"))->trigger();
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Подгонка размера"));
+    QVERIFY(settings.sizeInPixels);
+    QVERIFY(settings.size.value() < 16);
   }
 
   // A screen reader reads the export text, even the largest, from the view's own bytes.
