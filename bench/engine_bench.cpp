@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/capture.h"
+#include "core/clip_report.h"
 #include "core/document.h"
 #include "core/export_format.h"
 #include "core/glyph_ink.h"
@@ -57,6 +58,25 @@ void captureCold(benchmark::State& state, Shape shape) {
     rasterizer->setFont({"", settings.size, false, false});
     state.ResumeTiming();
     benchmark::DoNotOptimize(core::captureEdit(settings, *rasterizer));
+    state.PauseTiming();
+    rasterizer.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 224);
+}
+
+// The clip report as render makes it, right after a cold capture: every glyph's ink looked at
+// again where the capture left it cached. Its target is a tenth of that capture.
+void clipReportAfterCapture(benchmark::State& state, Shape shape) {
+  const core::Settings settings = settingsFor(shape);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rasterizer = std::make_unique<render::FreeTypeRasterizer>();
+    rasterizer->useFontFile(kFont);
+    rasterizer->setFont({"", settings.size, false, false});
+    benchmark::DoNotOptimize(core::captureEdit(settings, *rasterizer));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(core::clipReport(settings, *rasterizer));
     state.PauseTiming();
     rasterizer.reset();
     state.ResumeTiming();
@@ -211,6 +231,8 @@ BENCHMARK_CAPTURE(referenceLoop, start_16px, kStart)->Unit(benchmark::kMicroseco
 BENCHMARK_CAPTURE(captureCold, start_16px, kStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(referenceLoop, large_240px_256_columns, kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(captureCold, large_240px_256_columns, kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(clipReportAfterCapture, start_16px, kStart)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(clipReportAfterCapture, large_240px_256_columns, kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(exportLargest, cpp, "cpp", core::Layout::RowsLsb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportLargest, asm, "asm", core::Layout::RowsLsb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportLargest, txt, "txt", core::Layout::RowsLsb)->Unit(benchmark::kMillisecond);

@@ -23,11 +23,7 @@ RowMask columnsFromZero(const RowMask& row, int left) {
 // Whether the row holds ink in columns [from, to) of the line, the row starting at column
 // `left`.
 bool inkBetween(const RowMask& row, int left, int from, int to) {
-  const int first = std::max(from - left, 0), last = std::min(to - left, RowMask::kBits);
-  for (int j = first; j < last; ++j) {
-    if (row.pixel(j)) return true;
-  }
-  return false;
+  return to > from && (row.cutTo(to - left) ^ row.cutTo(from - left)).any();
 }
 
 int roundUpToByte(int columns) { return std::max(8, (columns + 7) / 8 * 8); }
@@ -64,32 +60,50 @@ ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
   for (int row = 1; row <= settings.characterCount(); ++row) {
     const char character = static_cast<char>(settings.codeOfRow(row));
     const int natural = std::max(rasterizer.textWidth(std::string_view(&character, 1)) + settings.addPixelsX, 0);
-    const GlyphInk ink = rasterizer.glyphInk(character);
+    // Each row's leftmost and rightmost ink decide nearly everything; a row's bits are looked
+    // at only where they must be: rows the cell cuts off, and ink on both sides of a range.
+    const GlyphInkSpans spans = rasterizer.glyphInkSpans(character);
+    std::optional<GlyphInk> ink;
+    const auto bitsOf = [&](int lineRow) -> std::pair<RowMask, int> {
+      if (!ink) ink = rasterizer.glyphInk(character);
+      const int at = lineRow - ink->top;
+      if (at < 0 || at >= static_cast<int>(ink->rows.size())) return {RowMask(), ink->left};
+      return {ink->rows[static_cast<std::size_t>(at)], ink->left};
+    };
+    // Whether ink of the row spanning first ... last lies in columns [from, to).
+    const auto inkIn = [&](int lineRow, const InkSpan& span, int from, int to) {
+      if (to <= from || span.last < from || span.first >= to) return false;
+      if (span.first >= from || span.last < to) return true;  // an end lies inside
+      const auto [bits, left] = bitsOf(lineRow);
+      return inkBetween(bits, left, from, to);
+    };
     GlyphClip clip;
     clip.code = settings.codeOfRow(row);
-    for (std::size_t i = 0; i < ink.rows.size(); ++i) {
-      const RowMask& bits = ink.rows[i];
-      if (!bits.any()) continue;
-      const int lineRow = ink.top + static_cast<int>(i);
+    for (std::size_t i = 0; i < spans.rows.size(); ++i) {
+      const InkSpan& span = spans.rows[i];
+      if (span.first > span.last) continue;
+      const int lineRow = spans.top + static_cast<int>(i);
       const int cellRow = lineRow + offset;
-      const int first = ink.left + bits.firstInk(), last = ink.left + bits.lastInk();
-      const bool inside = cellRow >= 0 && cellRow < fontY;
       const auto mark = [](std::bitset<256>& rows, int at) {
         if (at >= 0 && at < 256) rows.set(static_cast<std::size_t>(at));
       };
-      if (first < 0) mark(clip.lostLeft, cellRow), clip.inkLeftOfZero = true;
-      if (last >= natural) mark(clip.lostPastWidth, cellRow), clip.inkPastWidth = true;
-      if (!inkBetween(bits, ink.left, 0, natural)) continue;
+      if (span.first < 0) mark(clip.lostLeft, cellRow), clip.inkLeftOfZero = true;
+      if (span.last >= natural) mark(clip.lostPastWidth, cellRow), clip.inkPastWidth = true;
+      if (!inkIn(lineRow, span, 0, natural)) continue;
       // Ink within the natural width: the cell must hold it.
       top = std::min(top.value_or(lineRow), lineRow);
       bottom = std::max(bottom.value_or(lineRow), lineRow);
-      int rightmost = std::min(last, natural - 1);
-      while (!bits.pixel(rightmost - ink.left)) --rightmost;
-      right = std::max(right, rightmost + 1);
-      if (!inside) {
+      if (span.last < natural) {
+        right = std::max(right, span.last + 1);
+      } else {
+        const auto [bits, left] = bitsOf(lineRow);
+        right = std::max(right, left + bits.cutTo(natural - left).lastInk() + 1);
+      }
+      if (cellRow < 0 || cellRow >= fontY) {
+        const auto [bits, left] = bitsOf(lineRow);
         RowMask& lost = cellRow < 0 ? clip.lostAbove : clip.lostBelow;
-        lost = lost | columnsFromZero(bits, ink.left).cutTo(natural);
-      } else if (inkBetween(bits, ink.left, fontXMax, natural)) {
+        lost = lost | columnsFromZero(bits, left).cutTo(natural);
+      } else if (inkIn(lineRow, span, fontXMax, natural)) {
         mark(clip.lostRight, cellRow);
       }
     }

@@ -50,4 +50,14 @@ GlyphInk TextRasterizer::glyphInk(char character) {
   return ink;
 }
 
+GlyphInkSpans TextRasterizer::glyphInkSpans(char character) {
+  const GlyphInk ink = glyphInk(character);
+  GlyphInkSpans spans{ink.top, {}};
+  spans.rows.reserve(ink.rows.size());
+  for (const RowMask& row : ink.rows) {
+    spans.rows.push_back(row.any() ? InkSpan{ink.left + row.firstInk(), ink.left + row.lastInk()} : InkSpan{0, -1});
+  }
+  return spans;
+}
+
 }  // namespace core

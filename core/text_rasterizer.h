@@ -35,6 +35,17 @@ struct GlyphInk {
   std::vector<RowMask> rows;
 };
 
+// The same more cheaply: for each line row from `top` on, its leftmost and rightmost ink
+// column (first > last: a row without ink).
+struct InkSpan {
+  int first;
+  int last;
+};
+struct GlyphInkSpans {
+  int top = 0;
+  std::vector<InkSpan> rows;
+};
+
 class TextRasterizer {
  public:
   virtual ~TextRasterizer() = default;
@@ -62,6 +73,8 @@ class TextRasterizer {
   // The ink of one character, wherever it lies. This one draws it into rows around the cell:
   // ink beyond 128 rows above or below the cell, or 8 columns left of it, is not seen.
   virtual GlyphInk glyphInk(char character);
+  // This one takes them from glyphInk.
+  virtual GlyphInkSpans glyphInkSpans(char character);
 };
 
 }  // namespace core

@@ -488,6 +488,17 @@ core::GlyphInk FreeTypeRasterizer::glyphInk(char character) {
   return ink;
 }
 
+core::GlyphInkSpans FreeTypeRasterizer::glyphInkSpans(char character) {
+  impl_->requireFont();
+  const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(character));
+  core::GlyphInkSpans spans{impl_->set->ascent - g.top, {}};
+  spans.rows.reserve(static_cast<std::size_t>(g.rows));
+  for (const auto& [first, last] : inkSpans(g)) {
+    spans.rows.push_back(first > last ? core::InkSpan{0, -1} : core::InkSpan{g.left + first, g.left + last});
+  }
+  return spans;
+}
+
 int FreeTypeRasterizer::missingGlyphs(std::string_view text) {
   impl_->requireFont();
   int missing = 0;

@@ -51,6 +51,7 @@ class FreeTypeRasterizer final : public core::TextRasterizer {
   void textRows(std::string_view text, int x, int y, int columns,
                 std::span<core::RowMask> rows) override;
   core::GlyphInk glyphInk(char character) override;
+  core::GlyphInkSpans glyphInkSpans(char character) override;
   // The printable characters of `text` (not control codes) that the font has no glyph for.
   int missingGlyphs(std::string_view text);
   using core::TextRasterizer::textOut;

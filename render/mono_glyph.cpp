@@ -162,6 +162,26 @@ void addToRows(const PlacedGlyph& placed, int top, int columns, std::span<core::
   }
 }
 
+const std::vector<std::pair<std::int16_t, std::int16_t>>& inkSpans(const MonoGlyph& glyph) {
+  if (!glyph.spans.empty() || glyph.rows == 0) return glyph.spans;
+  glyph.spans.reserve(static_cast<std::size_t>(glyph.rows));
+  for (int r = 0; r < glyph.rows; ++r) {
+    const std::uint8_t* row = &glyph.bits[static_cast<std::size_t>(r) * glyph.pitch];
+    int first = 0, last = glyph.pitch - 1;
+    while (first < glyph.pitch && row[first] == 0) ++first;
+    if (first == glyph.pitch) {
+      glyph.spans.emplace_back(0, -1);
+      continue;
+    }
+    while (row[last] == 0) --last;
+    // The high bit is the leftmost pixel of a byte.
+    const int left = 8 * first + std::countl_zero(row[first]);
+    const int right = 8 * last + 7 - std::countr_zero(row[last]);
+    glyph.spans.emplace_back(static_cast<std::int16_t>(left), static_cast<std::int16_t>(right));
+  }
+  return glyph.spans;
+}
+
 void smearRight(std::vector<std::uint8_t>& bits, int pitch, int rows) {
   for (int r = 0; r < rows; ++r) {
     std::uint8_t* row = &bits[static_cast<std::size_t>(r) * pitch];

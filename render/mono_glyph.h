@@ -23,6 +23,8 @@ struct MonoGlyph {
   bool clipped = false;
   int inkTop = 0;
   std::vector<int> inkRows;
+  // Per row of `bits`, its leftmost and rightmost ink column from `left`; made when first asked.
+  mutable std::vector<std::pair<std::int16_t, std::int16_t>> spans;
 
   bool ink(int row, int column) const {
     return (bits[static_cast<std::size_t>(row) * pitch + (column >> 3)] >> (7 - (column & 7)) &
@@ -45,6 +47,9 @@ std::vector<int> lineInkPerRow(std::span<const PlacedGlyph> glyphs, int width, i
 // Ors the glyph's ink into rows of bits whose first row is line row `top` and first column line
 // column 0, cut to `columns` columns: column j of a row is bit j.
 void addToRows(const PlacedGlyph& placed, int top, int columns, std::span<core::RowMask> rows);
+
+// The glyph's `spans`, made on the first call.
+const std::vector<std::pair<std::int16_t, std::int16_t>>& inkSpans(const MonoGlyph& glyph);
 
 // Moves the ink of every row one pixel right onto itself, as a one-pixel synthetic bold does.
 void smearRight(std::vector<std::uint8_t>& bits, int pitch, int rows);
