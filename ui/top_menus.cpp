@@ -44,12 +44,15 @@ void TForm1::buildMenus() {
   connect(copy, &QAction::triggered, this, [this] { context_->command([this] { export_->CopyInBufferClick(); }); });
 
   QMenu* fit = menuBar()->addMenu(QStringLiteral("Подгонка"));
-  const auto fitEntry = [&](const QString& text, const QString& tip, void (SettingsPart::*handler)(), const char* name) {
+  const auto fitEntry = [this, fit](const QString& text, const QString& tip, void (SettingsPart::*handler)(),
+                                    const char* name) {
     QAction* entry = fit->addAction(text);
     entry->setObjectName(QLatin1String(name));
     entry->setToolTip(tip);
-    connect(entry, &QAction::triggered, this,
-            [this, handler] { context_->command([this, handler] { (settings_->*handler)(); }); });
+    SettingsPart* part = settings_;
+    WindowContext* context = context_.get();
+    connect(entry, &QAction::triggered, part,
+            [context, part, handler] { context->command([part, handler] { (part->*handler)(); }); });
   };
   fitEntry(QStringLiteral("Подогнать ячейку"),
            QStringLiteral("Наименьшие FONT_Y, FONT_X_MAX и смещение, при которых ни один глиф не обрезан"),
