@@ -1,6 +1,7 @@
 // Whole-process timing: runs two commands alternately, `runs` times each, and reports the median
 // wall time of each, their ratio and the peak resident memory of each.
 //   process_bench RUNS NAME_A ARGS_A... -- NAME_B ARGS_B...
+// A name ending in ":exitN" expects exit status N (otf2bdf ends with 8 after a whole font).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@ struct Command {
   std::vector<std::string> arguments;
   std::vector<double> milliseconds;
   long peakKiB = 0;
+  int expectedStatus = 0;
 };
 
 void runOnce(Command& command) {
@@ -39,7 +41,7 @@ void runOnce(Command& command) {
   wait4(pid, &status, 0, &usage);
   const auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != command.expectedStatus) {
     std::fprintf(stderr, "%s failed\n", command.name.c_str());
     std::exit(1);
   }
@@ -66,6 +68,12 @@ int main(int argc, char** argv) {
       current->name = argv[++i];
     } else {
       current->arguments.emplace_back(argv[i]);
+    }
+  }
+  for (Command* command : {&a, &b}) {
+    if (const auto at = command->name.find(":exit"); at != std::string::npos) {
+      command->expectedStatus = std::atoi(command->name.c_str() + at + 5);
+      command->name.resize(at);
     }
   }
   runOnce(a), runOnce(b);  // warm the caches once

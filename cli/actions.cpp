@@ -44,13 +44,18 @@ void writeOutput(const OutputOptions& output, const core::Document& document, st
 void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err) {
   core::Document document;
   document.apply({settingsWithFont(command.font), {}});
-  const std::string file = core::readFile(command.tableFile);
-  const auto load = core::tableFileEdit(file, document.settings());
-  if (!load) {
-    throw core::Error(core::quotedText(command.tableFile) + " is not a table file: it has fewer than 9 lines");
+  {
+    // The file and the edit made of it are let go once the table holds it: the export text
+    // takes their place in memory.
+    std::string file = core::readFile(command.tableFile);
+    std::optional<core::Edit> load = core::tableFileEdit(file, document.settings());
+    if (!load) {
+      throw core::Error(core::quotedText(command.tableFile) + " is not a table file: it has fewer than 9 lines");
+    }
+    std::string().swap(file);
+    document.apply(*load, core::Document::Inverse::None);
   }
-  document.apply(*load);
-  document.apply(core::normaliseEdit(document));
+  document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
   writeOutput(command.output, document, out, err);
 }
 

@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/document.h"
 #include "core/glyph_width.h"
+#include "core/offset_fit.h"
 #include "core/table_edits.h"
 #include "render/font_lookup.h"
 #include "render/freetype_rasterizer.h"
@@ -43,16 +44,23 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
       rasterizer.font(), rasterizer.missingGlyphs(characters), static_cast<int>(characters.size()));
   if (!missing.empty()) err << missing << '\n';
 
+  // A document without undo: nothing here is ever taken back.
   core::Document document;
-  document.apply({settings, {}});
-  core::refresh(document, rasterizer);
-  if (command.fit == RenderCommand::Fit::Cell) {
-    document.apply({core::fitCell(document.settings(), rasterizer), {}});
-  } else if (command.fit == RenderCommand::Fit::Size) {
-    document.apply({core::fitSize(document.settings(), rasterizer), {}});
+  const auto apply = [&](const core::Edit& edit) { document.apply(edit, core::Document::Inverse::None); };
+  apply({settings, {}});
+  // The offset as the window's refresh fits it; the table is all capture's, in normal form after.
+  if (settings.autoOffset) {
+    core::Settings fitted = document.settings();
+    fitted.offset.set(core::fitOffset(fitted, rasterizer));
+    apply({fitted, {}});
   }
-  document.apply(core::captureEdit(document.settings(), rasterizer));
-  document.apply(core::normaliseEdit(document));
+  if (command.fit == RenderCommand::Fit::Cell) {
+    apply({core::fitCell(document.settings(), rasterizer), {}});
+  } else if (command.fit == RenderCommand::Fit::Size) {
+    apply({core::fitSize(document.settings(), rasterizer), {}});
+  }
+  core::captureGlyphs(document.settings(), rasterizer, apply);
+  apply(core::normaliseEdit(document));
   const core::ClipReport clips = core::clipReport(document.settings(), rasterizer);
   err << core::clipReportText(clips);
   if (command.checkFit && !clips.cutByCell().empty()) {

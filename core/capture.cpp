@@ -5,24 +5,34 @@
 
 namespace core {
 
-Edit captureEdit(const Settings& settings, TextRasterizer& rasterizer) {
+void captureGlyphs(const Settings& settings, TextRasterizer& rasterizer,
+                   const std::function<void(const Edit&)>& apply) {
   rasterizer.setFont(fontRequest(settings));
   const int fontY = settings.fontY;
-  const int characters = settings.characterCount();
-  Edit edit;
-  edit.cells.reserve(static_cast<std::size_t>(characters) * (fontY + 1));
   std::vector<RowMask> rows(static_cast<std::size_t>(fontY));
-  for (int row = 1; row <= characters; ++row) {
+  Edit edit;
+  edit.cells.reserve(static_cast<std::size_t>(fontY) + 1);
+  for (int row = 1; row <= settings.characterCount(); ++row) {
     const char character = static_cast<char>(settings.codeOfRow(row));
     const std::string_view text(&character, 1);
     const int width = glyphWidth(rasterizer.textWidth(text), settings);
     rasterizer.textRows(text, 0, settings.offset, width, rows);
+    edit.cells.clear();
     edit.cells.push_back({kWidthColumn, row, RowMask(width)});
     for (int y = 0; y < fontY; ++y) {
       edit.cells.push_back({kFirstMaskColumn + y, row, rows[static_cast<std::size_t>(y)]});
     }
+    apply(edit);
   }
-  return edit;
+}
+
+Edit captureEdit(const Settings& settings, TextRasterizer& rasterizer) {
+  Edit whole;
+  whole.cells.reserve(static_cast<std::size_t>(settings.characterCount()) * (settings.fontY + 1));
+  captureGlyphs(settings, rasterizer, [&](const Edit& glyph) {
+    whole.cells.insert(whole.cells.end(), glyph.cells.begin(), glyph.cells.end());
+  });
+  return whole;
 }
 
 }  // namespace core

@@ -13,7 +13,7 @@ Change& Change::operator|=(const Change& other) {
   return *this;
 }
 
-Applied Document::apply(const Edit& edit) {
+Applied Document::apply(const Edit& edit, Inverse inverse) {
   Applied applied;
   Change& change = applied.change;
   if (edit.settings && !(*edit.settings == settings_)) {
@@ -31,11 +31,12 @@ Applied Document::apply(const Edit& edit) {
     settings_ = next;
   }
   std::vector<CellEdit>& undo = applied.inverse.cells;
-  undo.reserve(edit.cells.size());
+  const bool keep = inverse == Inverse::Keep;
+  if (keep) undo.reserve(edit.cells.size());
   for (const CellEdit& write : edit.cells) {
     const Cell& before = table_.cell(write.column, write.row);
     if (before == write.value) continue;
-    undo.push_back({write.column, write.row, before});
+    if (keep) undo.push_back({write.column, write.row, before});
     table_.setCell(write.column, write.row, write.value);
     change.rows.set(static_cast<std::size_t>(std::clamp(write.row, 0, GlyphTable::kMaxRows)));
   }

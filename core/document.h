@@ -50,7 +50,10 @@ class Document {
   const Settings& settings() const { return settings_; }
   const GlyphTable& table() const { return table_; }
 
-  Applied apply(const Edit& edit);
+  // Writes the edit; returns what changed and, unless `inverse` is Inverse::None (a document
+  // without undo, such as the command line's), the edit that undoes it.
+  enum class Inverse { Keep, None };
+  Applied apply(const Edit& edit, Inverse inverse = Inverse::Keep);
 
  private:
   Settings settings_;

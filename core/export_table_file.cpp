@@ -1,9 +1,39 @@
 // TXT: the table file, one number per line; what loading reads back and every save writes beside.
+#include <array>
+#include <cstring>
+
 #include "core/decimal.h"
 #include "core/document.h"
 #include "core/export_text.h"
 
 namespace core {
+namespace {
+
+// "-128\r\n" ... "255\r\n": every byte a row can hold, as its line, ready to copy.
+struct ByteLine {
+  std::array<char, 6> chars;
+  std::uint8_t length;
+};
+constexpr std::array<ByteLine, 384> kByteLines = [] {
+  std::array<ByteLine, 384> lines{};
+  for (int value = -128; value < 256; ++value) {
+    ByteLine& line = lines[static_cast<std::size_t>(value + 128)];
+    int magnitude = value < 0 ? -value : value;
+    char digits[3];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0) line.chars[line.length++] = '-';
+    while (count > 0) line.chars[line.length++] = digits[--count];
+    line.chars[line.length++] = '\r';
+    line.chars[line.length++] = '\n';
+  }
+  return lines;
+}();
+
+}  // namespace
 
 std::string writeTableFile(const Document& document, const ExportOptions&) {
   const Settings& settings = document.settings();
@@ -11,8 +41,8 @@ std::string writeTableFile(const Document& document, const ExportOptions&) {
   const int characters = settings.characterCount();
   const int fontY = settings.fontY;
   const int bytes = bytesPerRow(settings);
+  const bool wide = isWide(settings);
   std::string text;
-  text.reserve(static_cast<std::size_t>(characters) * (8 + static_cast<std::size_t>(fontY) * bytes * 5) + 64);
   const auto line = [&](std::int64_t value) { appendInteger(text, value), text += kCrLf; };
   line(settings.asciiStart);
   line(settings.rowCount());
@@ -21,11 +51,25 @@ std::string writeTableFile(const Document& document, const ExportOptions&) {
   text += kCrLf;
   for (int row = 1; row <= characters; ++row) line(table.width(row));
   text += kCrLf;
+
+  // The bytes, a glyph at a time into a buffer of whole lines, then onto the text. Reserved
+  // for the longest lines they can have (a negative byte 3 of a narrow row is the only one of
+  // six characters), memory is only touched where text lands.
+  const std::size_t rows = static_cast<std::size_t>(characters) * static_cast<std::size_t>(fontY);
+  text.reserve(text.size() + rows * static_cast<std::size_t>(bytes) * 5 + (wide || bytes < 4 ? 0 : rows));
+  std::string glyph(static_cast<std::size_t>(fontY) * static_cast<std::size_t>(bytes) * 6, '\0');
   for (int row = 1; row <= characters; ++row) {
+    char* out = glyph.data();
     for (int i = 0; i < fontY; ++i) {
       const RowMask mask = table.mask(row, i);
-      for (int j = 0; j < bytes; ++j) line(rowByte(mask, j, settings));
+      for (int j = 0; j < bytes; ++j) {
+        const int value = wide ? mask.byte(j) : mask.narrowByte(j);
+        const ByteLine& byteLine = kByteLines[static_cast<std::size_t>(value + 128)];
+        std::memcpy(out, byteLine.chars.data(), byteLine.chars.size());
+        out += byteLine.length;
+      }
     }
+    text.append(glyph.data(), static_cast<std::size_t>(out - glyph.data()));
   }
   return text;
 }

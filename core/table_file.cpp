@@ -20,12 +20,15 @@ std::string_view numberLine(LineReader& lines) {
   return line;
 }
 
-std::int32_t integerLine(LineReader& lines) { return parseInteger(numberLine(lines)); }
+std::int32_t integerLine(LineReader& lines) {
+  if (const auto plain = lines.nextPlainNumber()) return *plain;  // how every export writes it
+  return parseInteger(numberLine(lines));
+}
 
 }  // namespace
 
 std::optional<Edit> tableFileEdit(std::string_view text, const Settings& current) {
-  if (countLines(text) < kMinTableFileLines) return std::nullopt;
+  if (!hasLines(text, kMinTableFileLines)) return std::nullopt;
   LineReader lines(text);
   const std::int32_t firstCode = integerLine(lines);
   const std::int32_t rowCount = integerLine(lines);
@@ -59,10 +62,18 @@ std::optional<Edit> tableFileEdit(std::string_view text, const Settings& current
   for (std::int64_t r = 1; r <= glyphs; ++r) {
     for (std::int32_t i = 0; i < fontY; ++i) {
       RowMask mask;
-      mask.add(integerLine(lines), 0);
-      for (std::int32_t t = 1; t < bytesPerLine; ++t) {
+      // While every byte is one of 0 ... 255, as the exports write them, each lands on clear
+      // bits and needs no carry; any other weighs in by addition.
+      bool plain = true;
+      for (std::int32_t t = 0; t < std::max(bytesPerLine, 1); ++t) {  // one line even for n < 1
         const std::int32_t byte = integerLine(lines);  // every line must be a number
-        if (t < RowMask::kBytes) mask.add(byte, 8 * t);
+        if (t >= RowMask::kBytes) continue;
+        plain = plain && byte >= 0 && byte <= 255;
+        if (plain) {
+          mask.orByte(8 * t, static_cast<std::uint8_t>(byte));
+        } else {
+          mask.add(byte, 8 * t);
+        }
       }
       // Narrow rows wrap in 32 bits, as their signed numbers always did.
       if (narrow) mask = RowMask(mask.narrowValue());

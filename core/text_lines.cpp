@@ -1,5 +1,6 @@
 #include "core/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace core {
@@ -18,8 +19,31 @@ std::string_view LineReader::next() {
   return {start, length};
 }
 
+std::optional<std::int32_t> LineReader::nextPlainNumber() {
+  const std::size_t size = text_.size();
+  std::size_t at = position_;
+  const bool negative = at < size && text_[at] == '-';
+  if (negative) ++at;
+  const std::size_t digits = at;
+  std::int32_t value = 0;  // nine digits hold no overflow; a longer number goes the long way
+  while (at < size && at - digits < 9 && text_[at] >= '0' && text_[at] <= '9') value = value * 10 + (text_[at++] - '0');
+  if (at == digits || (at < size && text_[at] != '\r' && text_[at] != '\n')) return std::nullopt;
+  if (at < size) at += text_[at] == '\r' && at + 1 < size && text_[at + 1] == '\n' ? 2 : 1;
+  position_ = at;
+  return negative ? -value : value;
+}
+
 void LineReader::skip(std::size_t count) {
   for (; count > 0 && position_ < text_.size(); --count) next();
+}
+
+bool hasLines(std::string_view text, std::size_t count) {
+  LineReader lines(text);
+  for (std::size_t seen = 0; seen < count; ++seen) {
+    if (lines.atEnd()) return false;
+    lines.next();
+  }
+  return true;
 }
 
 std::size_t countLines(std::string_view text) {

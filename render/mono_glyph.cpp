@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace render {
 namespace {
@@ -52,11 +53,31 @@ void addToBand(std::vector<std::uint8_t>& band, int bandPitch, int bandLeft, int
   }
 }
 
+// The set bits of `count` bytes, eight at a time. Debian builds for processors without a
+// population-count instruction, where std::popcount calls a library routine for every word;
+// this sums the bits in registers instead.
+int inkCount(const std::uint8_t* bytes, int count) {
+  int ink = 0;
+  int j = 0;
+  for (; j + 8 <= count; j += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + j, 8);
+    word -= word >> 1 & 0x5555555555555555u;
+    word = (word & 0x3333333333333333u) + (word >> 2 & 0x3333333333333333u);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    ink += static_cast<int>(word * 0x0101010101010101u >> 56);
+  }
+  for (; j < count; ++j) {
+    unsigned byte = bytes[j];
+    byte -= byte >> 1 & 0x55u;
+    byte = (byte & 0x33u) + (byte >> 2 & 0x33u);
+    ink += static_cast<int>((byte + (byte >> 4)) & 0x0Fu);
+  }
+  return ink;
+}
+
 int rowInk(const MonoGlyph& g, int row) {
-  int count = 0;
-  const std::uint8_t* bits = &g.bits[static_cast<std::size_t>(row) * g.pitch];
-  for (int j = 0; j < g.pitch; ++j) count += std::popcount(bits[j]);
-  return count;
+  return inkCount(&g.bits[static_cast<std::size_t>(row) * g.pitch], g.pitch);
 }
 
 }  // namespace
@@ -129,7 +150,7 @@ std::vector<int> lineInkPerRow(std::span<const PlacedGlyph> glyphs, int width, i
       }
       for (int y = 0; y < rows; ++y) {
         const std::uint8_t* row = &band[static_cast<std::size_t>(y) * bandPitch];
-        for (int j = 0; j < bandPitch; ++j) ink[static_cast<std::size_t>(top + y)] += std::popcount(row[j]);
+        ink[static_cast<std::size_t>(top + y)] += inkCount(row, bandPitch);
       }
     }
   }
