@@ -84,6 +84,33 @@ TXT
     "$bin/bench/process_bench" 11 cli_largest "$bin/cli/rasterfont-cli" render --font-file "$sans" \
       --range 0-255 --height 255 --max-width 256 --size 180 --format txt -o "$out/a.txt" \
       -- plain_c "$bin/bench/plain_render" "$sans" "$out/b.txt"
+    echo "--- against the peers and floors (built from ../shared/peers when it is there)"
+    if [ -x "$bin/bench/fontconvert96" ]; then
+      map="$out/cp1251.map"
+      python3 -c "
+lines = ['REGISTRY: microsoft', 'ENCODING: cp1251']
+for c in range(32, 256):
+    u = '\x98' if c == 0x98 else bytes([c]).decode('cp1251', 'replace')
+    lines.append('0x%02X 0x%04X' % (c, ord(u)))
+print('\n'.join(lines))" > "$map"
+      cli="$bin/cli/rasterfont-cli"
+      for size in 12 48; do
+        cell=(--height 19 --max-width 24)
+        [ "$size" = 48 ] && cell=(--height 80 --max-width 80)
+        "$bin/bench/process_bench" 31 "gfx_${size}pt" "$cli" render --font-file "$dejavu" --size "$size" \
+          --range 32-126 "${cell[@]}" --format gfx -- fontconvert "$bin/bench/fontconvert96" "$dejavu" "$size" 32 126
+        "$bin/bench/process_bench" 31 "bdf_${size}pt" "$cli" render --font-file "$dejavu" --size "$size" \
+          --range 32-255 "${cell[@]}" --format bdf -- otf2bdf:exit8 "$(command -v otf2bdf)" -p "$size" -r 96 -m "$map" "$dejavu"
+      done
+      "$bin/bench/process_bench" 9 render_largest "$cli" render --font-file "$dejavu" --size 180 --range 0-255 \
+        --height 255 --max-width 256 --format txt -o "$out/w.txt" -- probe_wide "$bin/bench/probe-wide" "$dejavu" \
+        180 0 255 255 256 "$out/p.txt"
+      cmp -s "$out/w.txt" "$out/p.txt" && echo "byte-identical to the floor" || echo "DIFFERS from the floor"
+      "$bin/bench/process_bench" 11 convert_largest "$cli" convert "$out/w.txt" --format txt -o "$out/c.txt" \
+        -- table_copy "$bin/bench/table-copy" "$out/w.txt" "$out/t.txt"
+    else
+      echo "skipped: no peers at ../shared/peers"
+    fi
     echo "--- the window, offscreen"
     QT_QPA_PLATFORM=offscreen "$bin/bench/ui_bench"
     ;;
