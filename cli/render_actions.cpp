@@ -39,7 +39,7 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
       err << notice << '\n';
     }
   }
-  const std::string characters = core::rangeText(settings);
+  const std::u32string characters = core::rangeText(settings);
   const std::string missing = render::missingGlyphsNotice(
       rasterizer.font(), rasterizer.missingGlyphs(characters), static_cast<int>(characters.size()));
   if (!missing.empty()) err << missing << '\n';

@@ -13,8 +13,8 @@ void captureGlyphs(const Settings& settings, TextRasterizer& rasterizer,
   Edit edit;
   edit.cells.reserve(static_cast<std::size_t>(fontY) + 1);
   for (int row = 1; row <= settings.characterCount(); ++row) {
-    const char character = static_cast<char>(settings.codeOfRow(row));
-    const std::string_view text(&character, 1);
+    const char32_t character = characterOfRow(settings, row);
+    const std::u32string_view text(&character, 1);
     const int width = glyphWidth(rasterizer.textWidth(text), settings);
     rasterizer.textRows(text, 0, settings.offset, width, rows);
     edit.cells.clear();

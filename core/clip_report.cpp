@@ -58,8 +58,8 @@ ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
   std::optional<int> top, bottom;  // line rows of the ink within natural widths
   int right = 0;                   // one past the rightmost such ink column
   for (int row = 1; row <= settings.characterCount(); ++row) {
-    const char character = static_cast<char>(settings.codeOfRow(row));
-    const int natural = std::max(rasterizer.textWidth(std::string_view(&character, 1)) + settings.addPixelsX, 0);
+    const char32_t character = characterOfRow(settings, row);
+    const int natural = std::max(rasterizer.textWidth(std::u32string_view(&character, 1)) + settings.addPixelsX, 0);
     // Each row's leftmost and rightmost ink decide nearly everything; a row's bits are looked
     // at only where they must be: rows the cell cuts off, and ink on both sides of a range.
     const GlyphInkSpans spans = rasterizer.glyphInkSpans(character);

@@ -1,8 +1,42 @@
 #include "core/document.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace core {
+namespace {
+
+// What each setting reaches: the table's shape (rows, columns, codes and characters), how wide its
+// rows are, and what the font is drawn with. Every field of Settings is here once.
+struct SettingEffect {
+  bool (*differs)(const Settings&, const Settings&);
+  bool shape;
+  bool width;
+  bool font;
+};
+
+template <auto Field>
+bool differs(const Settings& a, const Settings& b) {
+  return !(a.*Field == b.*Field);
+}
+
+constexpr SettingEffect kSettingEffects[] = {
+    {&differs<&Settings::asciiStart>, true, false, true},
+    {&differs<&Settings::asciiEnd>, true, false, true},
+    {&differs<&Settings::fontY>, true, false, true},
+    {&differs<&Settings::fontXMax>, false, true, true},
+    {&differs<&Settings::size>, false, false, true},
+    {&differs<&Settings::addPixelsX>, false, false, true},
+    {&differs<&Settings::offset>, false, false, true},
+    {&differs<&Settings::fontName>, false, false, true},
+    {&differs<&Settings::bold>, false, false, true},
+    {&differs<&Settings::italic>, false, false, true},
+    {&differs<&Settings::autoOffset>, false, false, false},
+    {&differs<&Settings::sizeInPixels>, false, false, true},
+    {&differs<&Settings::codePage>, true, false, true},  // other characters: relabelled, drawn anew
+};
+
+}  // namespace
 
 Change& Change::operator|=(const Change& other) {
   settings |= other.settings;
@@ -19,14 +53,17 @@ Applied Document::apply(const Edit& edit, Inverse inverse) {
   if (edit.settings && !(*edit.settings == settings_)) {
     const Settings& next = *edit.settings;
     change.settings = true;
-    change.shape = next.asciiStart != settings_.asciiStart || next.asciiEnd != settings_.asciiEnd ||
-                   next.fontY != settings_.fontY;
-    change.width = next.fontXMax != settings_.fontXMax;
-    change.font = next.fontName != settings_.fontName || next.size != settings_.size ||
-                  next.sizeInPixels != settings_.sizeInPixels ||
-                  next.bold != settings_.bold || next.italic != settings_.italic ||
-                  next.addPixelsX != settings_.addPixelsX || next.offset != settings_.offset ||
-                  change.shape || change.width;
+    bool listed = false;
+    for (const SettingEffect& effect : kSettingEffects) {
+      if (!effect.differs(next, settings_)) continue;
+      listed = true;
+      change.shape |= effect.shape;
+      change.width |= effect.width;
+      change.font |= effect.font;
+    }
+    // A setting missing from the table would go unseen by the views: everything is redrawn.
+    assert(listed);
+    if (!listed) change.shape = change.width = change.font = true;
     applied.inverse.settings = settings_;
     settings_ = next;
   }

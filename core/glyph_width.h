@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include <string>
+
+#include "core/code_page.h"
 #include "core/settings.h"
+#include "core/text_rasterizer.h"
 
 namespace core {
 
@@ -13,12 +17,19 @@ inline int glyphWidth(int textWidth, const Settings& settings) {
   return std::clamp(textWidth + settings.addPixelsX.value(), 0, settings.fontXMax.value());
 }
 
-// The characters of the range as one line of Windows-1251 bytes, code 0 included.
-inline std::string rangeText(const Settings& settings) {
-  std::string text;
+// The character of a row's code in the settings' page: kNoCharacter where the page has none.
+inline char32_t characterOfRow(const Settings& settings, int row) {
+  const CodePage& page = codePage(settings.codePage);
+  const std::uint8_t code = settings.codeOfRow(row);
+  return page.has(code) ? page.toUnicode(code) : kNoCharacter;
+}
+
+// The characters of the range as one line, code 0 included.
+inline std::u32string rangeText(const Settings& settings) {
+  std::u32string text;
   const int count = settings.characterCount();
   text.reserve(static_cast<std::size_t>(count));
-  for (int row = 1; row <= count; ++row) text += static_cast<char>(settings.codeOfRow(row));
+  for (int row = 1; row <= count; ++row) text += characterOfRow(settings, row);
   return text;
 }
 

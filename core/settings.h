@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/code_page.h"
+
 namespace core {
 
 // {minimum, maximum, step, start value} of one spin setting; with `multiplesOfStep`, only
@@ -83,6 +85,7 @@ struct Settings {
   bool italic = false;
   bool autoOffset = true;
   bool sizeInPixels = false;  // SIZE counts pixels per em, not points
+  CodePageId codePage = CodePageId::Cp1251;  // what the codes stand for
 
   // Number of characters in the range; 0 when ASCII_END lies below ASCII_START.
   int characterCount() const {

@@ -6,7 +6,7 @@
 
 namespace core {
 
-std::vector<int> TextRasterizer::inkPerRow(std::string_view text) {
+std::vector<int> TextRasterizer::inkPerRow(std::u32string_view text) {
   const int width = textWidth(text);
   const int height = std::max(textHeight(text), 0);
   constexpr int kBandPixels = 1 << 22;
@@ -24,7 +24,7 @@ std::vector<int> TextRasterizer::inkPerRow(std::string_view text) {
   return ink;
 }
 
-void TextRasterizer::textRows(std::string_view text, int x, int y, int columns,
+void TextRasterizer::textRows(std::u32string_view text, int x, int y, int columns,
                               std::span<RowMask> rows) {
   Image image(columns, static_cast<int>(rows.size()));
   textOut(image, x, y, text);
@@ -39,18 +39,18 @@ void TextRasterizer::textRows(std::string_view text, int x, int y, int columns,
 }
 
 FontRequest fontRequest(const Settings& settings) {
-  return {settings.fontName, settings.size, settings.bold, settings.italic, settings.sizeInPixels};
+  return {settings.fontName, settings.size, settings.bold, settings.italic, settings.sizeInPixels, settings.codePage};
 }
 
-GlyphInk TextRasterizer::glyphInk(char character) {
+GlyphInk TextRasterizer::glyphInk(char32_t character) {
   constexpr int kAround = 128, kLeft = 8;
-  const std::string_view text(&character, 1);
+  const std::u32string_view text(&character, 1);
   GlyphInk ink{-kLeft, -kAround, std::vector<RowMask>(static_cast<std::size_t>(textHeight(text) + 2 * kAround))};
   textRows(text, kLeft, kAround, RowMask::kBits, ink.rows);
   return ink;
 }
 
-GlyphInkSpans TextRasterizer::glyphInkSpans(char character) {
+GlyphInkSpans TextRasterizer::glyphInkSpans(char32_t character) {
   const GlyphInk ink = glyphInk(character);
   GlyphInkSpans spans{ink.top, {}};
   spans.rows.reserve(ink.rows.size());

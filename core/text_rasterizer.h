@@ -1,5 +1,5 @@
-// What the engine asks of the platform's text drawing. Character text is Windows-1251 bytes;
-// every byte, 0 included, is one character.
+// What the engine asks of the platform's text drawing. Text is Unicode code points; a code of
+// the page without a character there is kNoCharacter, which draws nothing and has no width.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/code_page.h"
 #include "core/image.h"
 #include "core/row_mask.h"
 
@@ -14,12 +15,15 @@ namespace core {
 
 struct Settings;
 
+inline constexpr char32_t kNoCharacter = 0xFFFF;  // a noncharacter: no font has a glyph for it
+
 struct FontRequest {
   std::string name;  // family name, UTF-8; the first 31 characters count; empty keeps the face
   int size = 12;     // points, or pixels per em when `pixels`
   bool bold = false;
   bool italic = false;
   bool pixels = false;
+  CodePageId codePage = CodePageId::Cp1251;  // a symbol font's glyphs are looked up by its bytes
 
   friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
@@ -52,29 +56,29 @@ class TextRasterizer {
 
   virtual void setFont(const FontRequest& request) = 0;
   // Sum of the characters' advances, in whole pixels.
-  virtual int textWidth(std::string_view text) = 0;
+  virtual int textWidth(std::u32string_view text) = 0;
   // The font's cell height (ascent + descent), the same for any text.
-  virtual int textHeight(std::string_view text) = 0;
+  virtual int textHeight(std::u32string_view text) = 0;
   // Fills the text's cell (text width x text height from (x, y)) with `brush`, then draws the
   // text in black with the cell's top-left at (x, y): the baseline lies at y + ascent.
   // Glyph pixels outside the cell are drawn too; everything is clipped to the image.
-  virtual void textOut(Image& image, int x, int y, std::string_view text, Shade brush) = 0;
-  void textOut(Image& image, int x, int y, std::string_view text) {
+  virtual void textOut(Image& image, int x, int y, std::u32string_view text, Shade brush) = 0;
+  void textOut(Image& image, int x, int y, std::u32string_view text) {
     textOut(image, x, y, text, kWhite);
   }
   // The ink pixels in each row of an image of the text's width and height into which textOut
   // draws it at (0, 0). This one draws the text a band of columns at a time, so that a long
   // line never needs one whole image.
-  virtual std::vector<int> inkPerRow(std::string_view text);
+  virtual std::vector<int> inkPerRow(std::u32string_view text);
   // The ink that textOut draws at (x, y) into a white image `columns` wide and `rows.size()`
   // high, as rows of bits: column j of a row is pixel j. What capture keeps of a character. This
   // one draws into an image.
-  virtual void textRows(std::string_view text, int x, int y, int columns, std::span<RowMask> rows);
+  virtual void textRows(std::u32string_view text, int x, int y, int columns, std::span<RowMask> rows);
   // The ink of one character, wherever it lies. This one draws it into rows around the cell:
   // ink beyond 128 rows above or below the cell, or 8 columns left of it, is not seen.
-  virtual GlyphInk glyphInk(char character);
+  virtual GlyphInk glyphInk(char32_t character);
   // This one takes them from glyphInk.
-  virtual GlyphInkSpans glyphInkSpans(char character);
+  virtual GlyphInkSpans glyphInkSpans(char32_t character);
 };
 
 }  // namespace core

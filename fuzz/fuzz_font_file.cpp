@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rasterizer.useFontFile(path);
     for (const bool bold : {false, true}) {
       rasterizer.setFont({"", 12, bold, !bold});
-      const std::string sample = "Aa0\xC0\xFF";
+      const std::u32string sample = U"Aa0\u0410\u044F";
       core::Image image(rasterizer.textWidth(sample), rasterizer.textHeight(sample));
       rasterizer.textOut(image, 0, 0, sample);
     }

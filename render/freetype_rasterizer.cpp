@@ -7,9 +7,11 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -58,7 +60,7 @@ struct GlyphSet {
   bool measured = false;
   int ascent = 0;
   int descent = 0;
-  std::array<std::optional<Glyph>, 256> glyphs;
+  std::unordered_map<char32_t, Glyph> glyphs;  // by code point, as they were first asked for
 };
 
 // Sizes and styles whose glyphs are kept at once; a refresh needs one.
@@ -110,7 +112,8 @@ struct SpanCounter {
 };
 
 using FaceKey = std::pair<std::string, int>;
-using SetKey = std::tuple<std::string, int, int, bool, double>;
+// A symbol font's glyphs follow the bytes of the page: the page is part of what a set holds.
+using SetKey = std::tuple<std::string, int, int, bool, double, core::CodePageId>;
 
 std::string firstCharacters(const std::string& utf8, std::size_t count) {
   std::size_t characters = 0;
@@ -137,6 +140,7 @@ struct FreeTypeRasterizer::Impl {
   std::string fontDescription;  // names the font in messages
   bool embolden = false;
   double slant = 0.0;
+  core::CodePageId codePage = core::CodePageId::Cp1251;  // of the request: a symbol font's bytes
   ResolvedFont resolved;
   std::optional<core::FontRequest> lastRequest;
   std::string pinnedFile;
@@ -189,7 +193,7 @@ struct FreeTypeRasterizer::Impl {
     face = &entry;
     embolden = bold;
     slant = slantValue;
-    const SetKey key{file, index, ppem, bold, slantValue};
+    const SetKey key{file, index, ppem, bold, slantValue, codePage};
     if (sets.size() >= kMaxGlyphSets && !sets.contains(key)) {
       // Stepping through sizes must not pile up glyphs: start the cache afresh.
       sets.clear();
@@ -243,21 +247,31 @@ struct FreeTypeRasterizer::Impl {
   // claims are cut to it so that nothing drawn from it can grow without bound.
   static int maxExtent(int ppem) { return 8 * ppem + 64; }
 
-  // A symbol font's cmap holds its characters at 0xF000 + the byte code, as Windows draws
-  // them, or at the byte code itself; any other font is looked up by Unicode.
-  FT_UInt glyphIndex(std::uint8_t code) const {
+  // A symbol font's cmap holds its characters at 0xF000 + the byte code of the page, as Windows
+  // draws them, or at the byte code itself; any other font is looked up by Unicode.
+  FT_UInt glyphIndex(char32_t character) const {
+    if (character == core::kNoCharacter) return 0;
     FT_Face f = face->face.get();
     if (f->charmap && f->charmap->encoding == FT_ENCODING_MS_SYMBOL) {
-      if (const FT_UInt index = FT_Get_Char_Index(f, 0xF000u + code)) return index;
-      return FT_Get_Char_Index(f, code);
+      const auto byte = core::codePage(codePage).fromUnicode(character);
+      if (!byte) return 0;
+      if (const FT_UInt index = FT_Get_Char_Index(f, 0xF000u + *byte)) return index;
+      return FT_Get_Char_Index(f, *byte);
     }
-    return FT_Get_Char_Index(f, core::toUnicode(code));
+    return FT_Get_Char_Index(f, character);
   }
 
-  Glyph render(std::uint8_t code) {
+  // "U+0041": a character as messages name it.
+  static std::string characterName(char32_t character) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
+  }
+
+  Glyph render(char32_t code) {
     Glyph glyph;
     const int ppem = resolved.pixelsPerEm;
-    if (ppem <= 0) return glyph;
+    if (ppem <= 0 || code == core::kNoCharacter) return glyph;  // no character: nothing drawn
     setSize(ppem);
     FT_Face f = face->face.get();
     const FT_UInt index = glyphIndex(code);
@@ -265,7 +279,7 @@ struct FreeTypeRasterizer::Impl {
     FT_Error error = FT_Load_Glyph(f, index, flags);
     if (error) error = FT_Load_Glyph(f, index, flags | FT_LOAD_NO_HINTING);
     if (error) {
-      throw FontError("Cannot render character " + std::to_string(code) + " of font " +
+      throw FontError("Cannot render character " + characterName(code) + " of font " +
                       fontDescription + ": " + errorText(error));
     }
     FT_GlyphSlot slot = f->glyph;
@@ -287,7 +301,7 @@ struct FreeTypeRasterizer::Impl {
     }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
       if (const FT_Error renderError = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) {
-        throw FontError("Cannot render character " + std::to_string(code) + " of font " +
+        throw FontError("Cannot render character " + characterName(code) + " of font " +
                         fontDescription + ": " + errorText(renderError));
       }
     }
@@ -309,7 +323,7 @@ struct FreeTypeRasterizer::Impl {
 
   // Renders only the part of a huge glyph that a cell can show, and counts the ink of every row
   // of the whole glyph from its outline, without a bitmap of its size.
-  void renderClipped(std::uint8_t code, FT_Outline& outline, Glyph& glyph) {
+  void renderClipped(char32_t code, FT_Outline& outline, Glyph& glyph) {
     FT_BBox box{};
     FT_Outline_Get_CBox(&outline, &box);
     SpanCounter counter;
@@ -343,7 +357,7 @@ struct FreeTypeRasterizer::Impl {
     target.num_grays = 2;
     FT_Outline_Translate(&outline, -kClipLeft * 64, -bottom * 64);
     if (const FT_Error error = FT_Outline_Get_Bitmap(library.get(), &outline, &target)) {
-      throw FontError("Cannot render character " + std::to_string(code) + " of font " +
+      throw FontError("Cannot render character " + characterName(code) + " of font " +
                       fontDescription + ": " + errorText(error));
     }
     if (embolden) smearRight(glyph.bits, glyph.pitch, glyph.rows);
@@ -373,10 +387,10 @@ struct FreeTypeRasterizer::Impl {
     }
   }
 
-  const Glyph& glyph(std::uint8_t code) {
-    auto& slot = set->glyphs[code];
-    if (!slot) slot = render(code);
-    return *slot;
+  const Glyph& glyph(char32_t code) {
+    const auto found = set->glyphs.find(code);
+    if (found != set->glyphs.end()) return found->second;
+    return set->glyphs.emplace(code, render(code)).first->second;
   }
 
   void requireFont() {
@@ -389,6 +403,7 @@ struct FreeTypeRasterizer::Impl {
     std::string name = firstCharacters(request.name, 31);
     if (name.empty() && lastRequest) name = resolved.requested;
     const FontMatch match = fontLookup().match(name, request.bold, request.italic);
+    codePage = request.codePage;
     select(match.file, match.index, pixelsOf(request), match.embolden, match.slant);
     resolved.requested = name;
     resolved.substituted = match.substituted;
@@ -397,6 +412,7 @@ struct FreeTypeRasterizer::Impl {
 
   void setPinnedFont(const core::FontRequest& request) {
     const FT_Long style = openFace(pinnedFile, 0).face->style_flags;
+    codePage = request.codePage;
     select(pinnedFile, 0, pixelsOf(request), request.bold && !(style & FT_STYLE_FLAG_BOLD),
            request.italic && !(style & FT_STYLE_FLAG_ITALIC) ? kSyntheticSlant : 0.0);
     resolved.requested = resolved.family;
@@ -419,25 +435,25 @@ void FreeTypeRasterizer::useFontFile(const std::string& path) {
   impl_->setFontRequest(core::FontRequest{});
 }
 
-int FreeTypeRasterizer::textWidth(std::string_view text) {
+int FreeTypeRasterizer::textWidth(std::u32string_view text) {
   impl_->requireFont();
   int width = 0;
-  for (const char c : text) width += impl_->glyph(static_cast<std::uint8_t>(c)).advance;
+  for (const char32_t c : text) width += impl_->glyph(c).advance;
   return width;
 }
 
-int FreeTypeRasterizer::textHeight(std::string_view) {
+int FreeTypeRasterizer::textHeight(std::u32string_view) {
   impl_->requireFont();
   return impl_->set->ascent + impl_->set->descent;
 }
 
-void FreeTypeRasterizer::textOut(core::Image& image, int x, int y, std::string_view text, core::Shade brush) {
+void FreeTypeRasterizer::textOut(core::Image& image, int x, int y, std::u32string_view text, core::Shade brush) {
   impl_->requireFont();
   image.fill(x, y, x + textWidth(text), y + textHeight(text), brush);
   const int baseline = y + impl_->set->ascent;
   int pen = x;
-  for (const char c : text) {
-    const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(c));
+  for (const char32_t c : text) {
+    const Glyph& g = impl_->glyph(c);
     // Only the part of the glyph that falls inside the image is visited.
     const int left = pen + g.left;
     const int top = baseline - g.top;
@@ -455,42 +471,42 @@ void FreeTypeRasterizer::textOut(core::Image& image, int x, int y, std::string_v
   }
 }
 
-std::vector<int> FreeTypeRasterizer::inkPerRow(std::string_view text) {
+std::vector<int> FreeTypeRasterizer::inkPerRow(std::u32string_view text) {
   impl_->requireFont();
   std::vector<PlacedGlyph> placed;
   placed.reserve(text.size());
   int pen = 0;
-  for (const char c : text) {
-    const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(c));
+  for (const char32_t c : text) {
+    const Glyph& g = impl_->glyph(c);
     placed.push_back({&g, pen, impl_->set->ascent});
     pen += g.advance;
   }
   return lineInkPerRow(placed, pen, textHeight(text));
 }
 
-void FreeTypeRasterizer::textRows(std::string_view text, int x, int y, int columns,
+void FreeTypeRasterizer::textRows(std::u32string_view text, int x, int y, int columns,
                                   std::span<core::RowMask> rows) {
   impl_->requireFont();
   std::fill(rows.begin(), rows.end(), core::RowMask());
   int pen = x;
-  for (const char c : text) {
-    const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(c));
+  for (const char32_t c : text) {
+    const Glyph& g = impl_->glyph(c);
     addToRows({&g, pen, y + impl_->set->ascent}, 0, columns, rows);
     pen += g.advance;
   }
 }
 
-core::GlyphInk FreeTypeRasterizer::glyphInk(char character) {
+core::GlyphInk FreeTypeRasterizer::glyphInk(char32_t character) {
   impl_->requireFont();
-  const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(character));
+  const Glyph& g = impl_->glyph(character);
   core::GlyphInk ink{g.left, impl_->set->ascent - g.top, std::vector<core::RowMask>(static_cast<std::size_t>(g.rows))};
   addToRows({&g, -g.left, impl_->set->ascent}, ink.top, core::RowMask::kBits, ink.rows);
   return ink;
 }
 
-core::GlyphInkSpans FreeTypeRasterizer::glyphInkSpans(char character) {
+core::GlyphInkSpans FreeTypeRasterizer::glyphInkSpans(char32_t character) {
   impl_->requireFont();
-  const Glyph& g = impl_->glyph(static_cast<std::uint8_t>(character));
+  const Glyph& g = impl_->glyph(character);
   core::GlyphInkSpans spans{impl_->set->ascent - g.top, {}};
   spans.rows.reserve(static_cast<std::size_t>(g.rows));
   for (const auto& [first, last] : inkSpans(g)) {
@@ -499,14 +515,13 @@ core::GlyphInkSpans FreeTypeRasterizer::glyphInkSpans(char character) {
   return spans;
 }
 
-int FreeTypeRasterizer::missingGlyphs(std::string_view text) {
+int FreeTypeRasterizer::missingGlyphs(std::u32string_view text) {
   impl_->requireFont();
   int missing = 0;
-  for (const char c : text) {
-    const auto code = static_cast<std::uint8_t>(c);
-    const char32_t u = core::toUnicode(code);
-    const bool printable = code >= 0x20 && code != 0x7F && u != 0x98;
-    if (printable && impl_->glyphIndex(code) == 0) ++missing;
+  for (const char32_t c : text) {
+    // Controls (C0, DEL, C1) and codes without a character are expected to draw nothing.
+    const bool printable = c >= 0x20 && !(c >= 0x7F && c < 0xA0) && c != core::kNoCharacter;
+    if (printable && impl_->glyphIndex(c) == 0) ++missing;
   }
   return missing;
 }

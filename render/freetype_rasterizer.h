@@ -44,16 +44,16 @@ class FreeTypeRasterizer final : public core::TextRasterizer {
   // the file when it is no font FreeType can read.
   void useFontFile(const std::string& path);
 
-  int textWidth(std::string_view text) override;
-  int textHeight(std::string_view text) override;
-  void textOut(core::Image& image, int x, int y, std::string_view text, core::Shade brush) override;
-  std::vector<int> inkPerRow(std::string_view text) override;
-  void textRows(std::string_view text, int x, int y, int columns,
+  int textWidth(std::u32string_view text) override;
+  int textHeight(std::u32string_view text) override;
+  void textOut(core::Image& image, int x, int y, std::u32string_view text, core::Shade brush) override;
+  std::vector<int> inkPerRow(std::u32string_view text) override;
+  void textRows(std::u32string_view text, int x, int y, int columns,
                 std::span<core::RowMask> rows) override;
-  core::GlyphInk glyphInk(char character) override;
-  core::GlyphInkSpans glyphInkSpans(char character) override;
+  core::GlyphInk glyphInk(char32_t character) override;
+  core::GlyphInkSpans glyphInkSpans(char32_t character) override;
   // The printable characters of `text` (not control codes) that the font has no glyph for.
-  int missingGlyphs(std::string_view text);
+  int missingGlyphs(std::u32string_view text);
   using core::TextRasterizer::textOut;
 
   const ResolvedFont& font() const;

@@ -18,12 +18,12 @@ int visibleColumns(int fontY, int boxWidth, int boxHeight) {
 
 core::Image composeStrip(const core::Settings& settings, core::TextRasterizer& rasterizer) {
   rasterizer.setFont(core::fontRequest(settings));
-  const std::string characters = core::rangeText(settings);
+  const std::u32string characters = core::rangeText(settings);
   std::vector<int> widths;
   widths.reserve(characters.size());
   int total = 0;
-  for (const char c : characters) {
-    widths.push_back(core::glyphWidth(rasterizer.textWidth(std::string_view(&c, 1)), settings));
+  for (const char32_t c : characters) {
+    widths.push_back(core::glyphWidth(rasterizer.textWidth(std::u32string_view(&c, 1)), settings));
     total += widths.back() + 1;
   }
 
@@ -36,7 +36,7 @@ core::Image composeStrip(const core::Settings& settings, core::TextRasterizer& r
     const int width = widths[k];
     slot.setSize(width, fontY);
     slot.fill(0, 0, width, fontY, core::kWhite);
-    rasterizer.textOut(slot, 0, settings.offset, std::string_view(&characters[k], 1));
+    rasterizer.textOut(slot, 0, settings.offset, std::u32string_view(&characters[k], 1));
     for (int y = 0; y < fontY; ++y) std::copy_n(slot.row(y), width, strip.row(y) + left);
     strip.rectangle(left + width, 0, left + width + 1, fontY, core::kGrey, core::kGrey);
     left += width + 1;

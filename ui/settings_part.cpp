@@ -326,7 +326,7 @@ void SettingsPart::FontSelectMouseUp(QListWidgetItem* item) {
 
 void SettingsPart::showFontNotice() {
   const render::ResolvedFont& font = context_.currentFont();
-  const std::string characters = core::rangeText(context_.document.settings());
+  const std::u32string characters = core::rangeText(context_.document.settings());
   QStringList notices;
   if (font.substituted) {
     notices << QStringLiteral("шрифт «%1» не установлен, используется «%2»")

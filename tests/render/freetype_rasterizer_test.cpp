@@ -24,8 +24,15 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
+// Windows-1251 bytes as the characters the rasterizer takes.
+std::u32string w(std::string_view bytes) {
+  std::u32string text;
+  for (const char byte : bytes) text += core::codePage(core::CodePageId::Cp1251).toUnicode(static_cast<std::uint8_t>(byte));
+  return text;
+}
+
 // The glyph drawn by text out, as rows of '#' for ink.
-Rows drawn(FreeTypeRasterizer& rasterizer, const std::string& text) {
+Rows drawn(FreeTypeRasterizer& rasterizer, const std::u32string& text) {
   core::Image image(rasterizer.textWidth(text), rasterizer.textHeight(text));
   rasterizer.textOut(image, 0, 0, text);
   return testing_support::picture(image);
@@ -55,10 +62,10 @@ TEST(FreeTypeRasterizer, GeometryFollowsTheWindowsMetrics) {
     EXPECT_EQ(rasterizer.font().pixelsPerEm, c.em);
     EXPECT_EQ(rasterizer.font().ascent, c.ascent);
     EXPECT_EQ(rasterizer.font().descent, c.descent);
-    EXPECT_EQ(rasterizer.textHeight("A"), c.ascent + c.descent);
-    EXPECT_EQ(rasterizer.textHeight("Wg"), c.ascent + c.descent);
-    EXPECT_EQ(rasterizer.textWidth("A"), c.advanceOfA);
-    EXPECT_EQ(rasterizer.textWidth("AA"), 2 * c.advanceOfA);
+    EXPECT_EQ(rasterizer.textHeight(w("A")), c.ascent + c.descent);
+    EXPECT_EQ(rasterizer.textHeight(w("Wg")), c.ascent + c.descent);
+    EXPECT_EQ(rasterizer.textWidth(w("A")), c.advanceOfA);
+    EXPECT_EQ(rasterizer.textWidth(w("AA")), 2 * c.advanceOfA);
   }
 }
 
@@ -71,12 +78,12 @@ TEST(FreeTypeRasterizer, DrawsMonochromeGlyphsInTheirCell) {
       "..#.....#..", "..#######..", ".#.......#.", ".#.......#.", "#.........#",
       "...........", "...........", "...........", "...........",
   };
-  EXPECT_EQ(drawn(rasterizer, "A"), expected);
+  EXPECT_EQ(drawn(rasterizer, w("A")), expected);
 
   // Placed by the cell's top-left corner, clipped to the image, on a filled cell.
   core::Image image(13, 10);
   image.fill(0, 0, 13, 10, core::kSilver);
-  rasterizer.textOut(image, 2, -5, "A");
+  rasterizer.textOut(image, 2, -5, w("A"));
   EXPECT_EQ(image.pixel(0, 0), core::kSilver);
   EXPECT_EQ(image.pixel(2, 0), core::kWhite);
   EXPECT_EQ(testing_support::picture(image)[9], "..#.........#");
@@ -85,8 +92,8 @@ TEST(FreeTypeRasterizer, DrawsMonochromeGlyphsInTheirCell) {
 TEST(FreeTypeRasterizer, InkIsOnlyPureBlack) {
   FreeTypeRasterizer rasterizer;
   rasterizer.setFont({"Liberation Sans", 12, false, false});
-  core::Image image(rasterizer.textWidth("Wg"), rasterizer.textHeight("Wg"));
-  rasterizer.textOut(image, 0, 0, "Wg");
+  core::Image image(rasterizer.textWidth(w("Wg")), rasterizer.textHeight(w("Wg")));
+  rasterizer.textOut(image, 0, 0, w("Wg"));
   int ink = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -109,7 +116,7 @@ TEST(FreeTypeRasterizer, SubstitutionIsReported) {
 
   rasterizer.setFont({"No Such Font Anywhere", 12, false, false});
   EXPECT_TRUE(rasterizer.font().substituted);
-  EXPECT_GT(rasterizer.textWidth("A"), 0);
+  EXPECT_GT(rasterizer.textWidth(w("A")), 0);
 }
 
 TEST(FreeTypeRasterizer, EmptyNameKeepsTheFaceAndSizeZeroDrawsNothing) {
@@ -120,24 +127,24 @@ TEST(FreeTypeRasterizer, EmptyNameKeepsTheFaceAndSizeZeroDrawsNothing) {
   EXPECT_EQ(rasterizer.font().pixelsPerEm, 27);
 
   rasterizer.setFont({"Liberation Serif", 0, false, false});
-  EXPECT_EQ(rasterizer.textWidth("ABC"), 0);
-  EXPECT_EQ(rasterizer.textHeight("ABC"), 0);
+  EXPECT_EQ(rasterizer.textWidth(w("ABC")), 0);
+  EXPECT_EQ(rasterizer.textHeight(w("ABC")), 0);
   core::Image image(4, 4);
-  rasterizer.textOut(image, 0, 0, "A");
+  rasterizer.textOut(image, 0, 0, w("A"));
   EXPECT_EQ(testing_support::picture(image), Rows(4, "...."));
 }
 
 TEST(FreeTypeRasterizer, SynthesisedStylesForAFamilyWithoutThem) {
   FreeTypeRasterizer rasterizer;
   rasterizer.setFont({"DejaVu Sans Light", 12, false, false});
-  const int plain = rasterizer.textWidth("A");
+  const int plain = rasterizer.textWidth(w("A"));
   rasterizer.setFont({"DejaVu Sans Light", 12, true, false});
-  EXPECT_EQ(rasterizer.textWidth("A"), plain + 1);
+  EXPECT_EQ(rasterizer.textWidth(w("A")), plain + 1);
   rasterizer.setFont({"DejaVu Sans Light", 12, false, true});
-  EXPECT_EQ(rasterizer.textWidth("A"), plain);
-  const Rows italic = drawn(rasterizer, "l");
+  EXPECT_EQ(rasterizer.textWidth(w("A")), plain);
+  const Rows italic = drawn(rasterizer, w("l"));
   rasterizer.setFont({"DejaVu Sans Light", 12, false, false});
-  EXPECT_NE(drawn(rasterizer, "l"), italic);
+  EXPECT_NE(drawn(rasterizer, w("l")), italic);
 }
 
 TEST(FreeTypeRasterizer, SteppingThroughSizesKeepsMeasuringRight) {
@@ -145,21 +152,21 @@ TEST(FreeTypeRasterizer, SteppingThroughSizesKeepsMeasuringRight) {
   for (int size = 1; size <= 40; ++size) {
     rasterizer.setFont({"DejaVu Sans", size, false, false});
     ASSERT_EQ(rasterizer.font().pixelsPerEm, (size * 96 + 36) / 72);
-    ASSERT_GT(rasterizer.textWidth("W"), 0);
+    ASSERT_GT(rasterizer.textWidth(w("W")), 0);
   }
   rasterizer.setFont({"DejaVu Sans", 12, false, false});
-  EXPECT_EQ(rasterizer.textWidth("A"), 11);
-  EXPECT_EQ(rasterizer.textHeight("A"), 19);
+  EXPECT_EQ(rasterizer.textWidth(w("A")), 11);
+  EXPECT_EQ(rasterizer.textHeight(w("A")), 19);
 }
 
 TEST(FreeTypeRasterizer, EveryByteIsACharacter) {
   FreeTypeRasterizer rasterizer;
   rasterizer.setFont({"DejaVu Sans", 12, false, false});
-  const std::string withNul("A\0A", 3);
+  const std::u32string withNul(U"A\0A", 3);
   EXPECT_EQ(rasterizer.textWidth(withNul),
-            2 * rasterizer.textWidth("A") + rasterizer.textWidth(std::string(1, '\0')));
+            2 * rasterizer.textWidth(w("A")) + rasterizer.textWidth(std::u32string(1, U'\0')));
   // Windows-1251 0xC0 is the Cyrillic А, drawn like the Latin A in this font.
-  EXPECT_EQ(drawn(rasterizer, "\xC0"), drawn(rasterizer, "A"));
+  EXPECT_EQ(drawn(rasterizer, w("\xC0")), drawn(rasterizer, w("A")));
 }
 
 TEST(FreeTypeRasterizer, FontFilesAreUsedDirectlyOrRefused) {
@@ -168,7 +175,7 @@ TEST(FreeTypeRasterizer, FontFilesAreUsedDirectlyOrRefused) {
   rasterizer.setFont({"Arial", 12, false, false});
   EXPECT_EQ(rasterizer.font().family, "DejaVu Sans");
   EXPECT_FALSE(rasterizer.font().substituted);
-  EXPECT_EQ(rasterizer.textWidth("A"), 11);
+  EXPECT_EQ(rasterizer.textWidth(w("A")), 11);
 
   const std::string bogus = ::testing::TempDir() + "not_a_font.ttf";
   std::ofstream(bogus) << "this is no font";
@@ -190,7 +197,7 @@ TEST(FreeTypeRasterizer, ADamagedFontsClaimsAreCut) {
   const int limit = 8 * 16 + 64;
   EXPECT_EQ(rasterizer.font().ascent, limit);
   EXPECT_EQ(rasterizer.font().descent, limit);
-  EXPECT_EQ(rasterizer.textWidth("A"), limit);
+  EXPECT_EQ(rasterizer.textWidth(w("A")), limit);
   core::Settings settings;
   settings.fontName.clear();
   EXPECT_LE(core::fitOffset(settings, rasterizer), 0);
@@ -211,8 +218,9 @@ TEST(FreeTypeRasterizer, FastPathsEqualDrawing) {
       {"DejaVu Sans Light", 20, true, true},  {"DejaVu Serif", 72, true, false},
       {"Liberation Mono", 0, false, false},
   };
-  std::string sample;
-  for (int code = 0; code < 256; ++code) sample += static_cast<char>(code);
+  std::string bytes;
+  for (int code = 0; code < 256; ++code) bytes += static_cast<char>(code);
+  const std::u32string sample = w(bytes);
   FreeTypeRasterizer rasterizer;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size));
@@ -220,13 +228,14 @@ TEST(FreeTypeRasterizer, FastPathsEqualDrawing) {
     const auto counted = rasterizer.inkPerRow(sample);
     EXPECT_EQ(counted, rasterizer.core::TextRasterizer::inkPerRow(sample));
     EXPECT_EQ(counted.size(), static_cast<std::size_t>(rasterizer.textHeight(sample)));
-    for (const char* text : {"W", "g", "\xC6", "fj"}) {
+    for (const char* bytes : {"W", "g", "\xC6", "fj"}) {
+      const std::u32string text = w(bytes);
       for (const int columns : {3, 8, 33, 64, 256}) {
         for (const int offset : {-5, 0, 4}) {
           std::vector<core::RowMask> fast(10), drawn(10);
           rasterizer.textRows(text, offset / 2, offset, columns, fast);
           rasterizer.core::TextRasterizer::textRows(text, offset / 2, offset, columns, drawn);
-          EXPECT_EQ(fast, drawn) << text << " " << columns << " " << offset;
+          EXPECT_EQ(fast, drawn) << bytes << " " << columns << " " << offset;
         }
       }
     }
@@ -266,7 +275,7 @@ TEST(FreeTypeRasterizer, HugeGlyphsKeepWhatACellCanShow) {
     FreeTypeRasterizer rasterizer(kDpi);
     rasterizer.setFont({c.family, kSize, c.bold, false});
     ASSERT_FALSE(rasterizer.font().substituted);
-    const std::string text(1, static_cast<char>(*core::fromUnicode(c.code)));
+    const std::u32string text(1, static_cast<char32_t>(c.code));
     const int ascent = rasterizer.font().ascent;
     // At this size only the highest offsets reach the ink below the cell's empty top rows.
     int ink = 0, differ = 0;
@@ -348,18 +357,19 @@ TEST(FreeTypeRasterizer, SymbolFontsHoldTheirCharactersAtF000PlusTheByte) {
   rasterizer.setFont({"", 12, false, false});
   for (const char* text : {"A", "\xC0"}) {  // a square at 0xF041 and at 0xF0C0
     SCOPED_TRACE(text);
-    const Rows rows = drawn(rasterizer, text);
+    const Rows rows = drawn(rasterizer, w(text));
     EXPECT_NE(std::find(rows.begin(), rows.end(), std::string(rows.front().size(), '#')), rows.end());
   }
-  EXPECT_EQ(rasterizer.missingGlyphs("A\xC0"), 0);
-  EXPECT_EQ(rasterizer.missingGlyphs("BC\xC1"), 3);
+  EXPECT_EQ(rasterizer.missingGlyphs(w("A\xC0")), 0);
+  EXPECT_EQ(rasterizer.missingGlyphs(w("BC\xC1")), 3);
 }
 
 TEST(FreeTypeRasterizer, MissingGlyphsAreCountedAmongPrintableCodesOnly) {
   FreeTypeRasterizer rasterizer;
   rasterizer.setFont({"Liberation Sans", 12, false, false});
-  std::string all;
-  for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
+  std::string bytes;
+  for (int code = 0; code < 256; ++code) bytes += static_cast<char>(code);
+  const std::u32string all = w(bytes);
   EXPECT_EQ(rasterizer.missingGlyphs(all), 0);  // controls, DEL and the unassigned 0x98 aside
   rasterizer.useFontFile(std::string(RASTERFONT_TEST_DATA) + "/fonts/injected_name.ttf");
   rasterizer.setFont({"", 12, false, false});

@@ -18,19 +18,19 @@ class FakeRasterizer : public core::TextRasterizer {
 
   explicit FakeRasterizer(int cellHeight) : cellHeight_(cellHeight) {}
 
-  void add(unsigned char code, Glyph glyph) { glyphs_[code] = std::move(glyph); }
+  void add(char32_t character, Glyph glyph) { glyphs_[character] = std::move(glyph); }
 
   void setFont(const core::FontRequest& request) override { requests.push_back(request); }
-  int textWidth(std::string_view text) override {
+  int textWidth(std::u32string_view text) override {
     int width = 0;
-    for (const char c : text) width += glyph(c).advance;
+    for (const char32_t c : text) width += glyph(c).advance;
     return width;
   }
-  int textHeight(std::string_view) override { return cellHeight_; }
-  void textOut(core::Image& image, int x, int y, std::string_view text,
+  int textHeight(std::u32string_view) override { return cellHeight_; }
+  void textOut(core::Image& image, int x, int y, std::u32string_view text,
                core::Shade brush) override {
     image.fill(x, y, x + textWidth(text), y + cellHeight_, brush);
-    for (const char c : text) {
+    for (const char32_t c : text) {
       const Glyph& g = glyph(c);
       for (int r = 0; r < static_cast<int>(g.rows.size()); ++r) {
         for (int col = 0; col < static_cast<int>(g.rows[r].size()); ++col) {
@@ -45,14 +45,14 @@ class FakeRasterizer : public core::TextRasterizer {
   std::vector<core::FontRequest> requests;
 
  private:
-  const Glyph& glyph(char c) const {
+  const Glyph& glyph(char32_t c) const {
     static const Glyph kBlank{0, {}};
-    const auto found = glyphs_.find(static_cast<unsigned char>(c));
+    const auto found = glyphs_.find(c);
     return found == glyphs_.end() ? kBlank : found->second;
   }
 
   int cellHeight_;
-  std::map<unsigned char, Glyph> glyphs_;
+  std::map<char32_t, Glyph> glyphs_;
 };
 
 // The image's rows as '#' for pure black and '.' for anything else.
