@@ -17,6 +17,7 @@ core::Settings settingsWithFont(const FontOptions& font) {
   settings.fontName = font.name;
   settings.size.set(font.size);
   settings.sizeInPixels = font.sizeInPixels;
+  settings.codePage = font.codePage;
   settings.bold = font.bold;
   settings.italic = font.italic;
   return settings;
@@ -75,7 +76,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     } else if (const auto* r = std::get_if<RenderCommand>(&command)) {
       render(*r, out, err);
     } else {
-      listFonts(out);
+      listFonts(std::get<FontsCommand>(command), out);
     }
     // Whatever the command, output that did not reach its end is a failure.
     out.flush();

@@ -22,7 +22,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
 void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err);
 void render(const RenderCommand& command, std::ostream& out, std::ostream& err);
-void listFonts(std::ostream& out);
+void listFonts(const FontsCommand& command, std::ostream& out);
 
 // Writes the export text of a document in normal form where `output` says.
 void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out,

@@ -106,7 +106,13 @@ void addOutputOptions(OptionTable& table, OutputOptions& output) {
   table["--backup"] = {false, [&](const std::string&) { output.backup = true; }};
 }
 
+const core::CodePage& parseCodePage(const std::string& option, const std::string& text) {
+  if (const core::CodePage* page = core::findCodePage(text)) return *page;
+  usageError(option + ": '" + quoted(text) + "' is not one of " + std::string(core::codePageNames()));
+}
+
 void addFontOptions(OptionTable& table, FontOptions& font) {
+  table["--codepage"] = {true, [&](const std::string& v) { font.codePage = parseCodePage("--codepage", v).id; }};
   table["--font"] = {true, [&](const std::string& v) { font.name = v; }};
   table["--size"] = {true, [&](const std::string& v) {
                        // "16px" is a pixel size; a number alone counts points.
@@ -218,8 +224,12 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
   if (command == "convert") return parseConvert(arguments);
   if (command == "render") return parseRender(arguments);
   if (command == "fonts") {
-    if (arguments.size() > 1) usageError("fonts takes no arguments");
-    return FontsCommand{};
+    FontsCommand fonts;
+    OptionTable options;
+    options["--coverage"] = {true, [&](const std::string& v) { fonts.coverage = &parseCodePage("--coverage", v); }};
+    const auto positional = applyOptions(arguments, 1, options);
+    if (!positional.empty()) usageError("fonts takes no arguments");
+    return fonts;
   }
   usageError("unknown command '" + quoted(command) + "'");
 }
@@ -261,8 +271,9 @@ std::string usageText() {
       Loads a table file and writes its export text.
   rasterfont-cli render [options]
       Renders a range of characters of a font into a bitmap font and writes its export text.
-  rasterfont-cli fonts
-      Lists the installed scalable font families.
+  rasterfont-cli fonts [--coverage PAGE]
+      Lists the installed scalable font families (with --coverage, those that have every
+      character of the code page).
 
 Output (convert, render):
   --format FORMAT        export format (default cpp):
@@ -280,6 +291,8 @@ Font (convert: header comment only):
   --font-file PATH       render: use this font file instead of looking a family up
   --size PT              size in points, 0..255 (default 12), or in pixels: 16px (1..255)
   --bold, --italic       style (default off)
+  --codepage PAGE        what the codes stand for: cp1251 (default), cp1250, cp1252, cp866,
+                         koi8-r, koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437
 
 Shape (render):
   --range FIRST-LAST     character codes, decimal or 0x-hex, 0..255 (default 32-255)

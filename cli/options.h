@@ -32,6 +32,7 @@ struct FontOptions {
   std::string file;  // render a font file directly instead of looking `name` up
   int size = core::rules::kSize.start;
   bool sizeInPixels = false;  // --size 16px
+  core::CodePageId codePage = core::CodePageId::Cp1251;  // --codepage NAME
   bool bold = false;
   bool italic = false;
 };
@@ -59,7 +60,9 @@ struct RenderCommand {
   bool checkFit = false;  // --check-fit: fail when the cell cuts a glyph
 };
 
-struct FontsCommand {};
+struct FontsCommand {
+  const core::CodePage* coverage = nullptr;  // --coverage PAGE: families with all its characters
+};
 
 using Command = std::variant<HelpCommand, ConvertCommand, RenderCommand, FontsCommand>;
 

@@ -21,6 +21,7 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   settings.fontXMax.set(command.fontXMax);
   settings.size.set(command.font.size);
   settings.sizeInPixels = command.font.sizeInPixels;
+  settings.codePage = command.font.codePage;
   settings.addPixelsX.set(command.extraWidth);
   settings.bold = command.font.bold;
   settings.italic = command.font.italic;
@@ -73,9 +74,18 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   writeOutput(output, document, out, err);
 }
 
-void listFonts(std::ostream& out) {
+void listFonts(const FontsCommand& command, std::ostream& out) {
+  std::u32string characters;
+  if (command.coverage) {
+    // The printable characters of the page: controls are in no font.
+    for (int code = 0x20; code < 256; ++code) {
+      const auto byte = static_cast<std::uint8_t>(code);
+      const char32_t c = command.coverage->toUnicode(byte);
+      if (command.coverage->has(byte) && !(c >= 0x7F && c < 0xA0)) characters += c;
+    }
+  }
   render::FontLookup lookup;
-  for (const auto& family : lookup.families()) out << family << '\n';
+  for (const auto& family : lookup.families(characters)) out << family << '\n';
 }
 
 }  // namespace cli

@@ -43,6 +43,8 @@ constexpr std::optional<std::uint8_t> fromUnicode(char32_t c) {
 
 // Windows-1251 bytes -> UTF-8.
 std::string cp1251ToUtf8(std::string_view bytes);
+// One character in UTF-8.
+std::string utf8Of(char32_t character);
 // UTF-8 -> Windows-1251 bytes; a character outside the code page becomes '?'.
 std::string utf8ToCp1251(std::string_view utf8);
 

@@ -1,10 +1,10 @@
 // bdf: a BDF 2.1 font (what u8g2's converter and X11's tools read): one BBX per glyph trimmed
-// to its ink, DWIDTH the glyph's width, glyphs numbered by Unicode (ISO10646) or by their
-// Windows-1251 byte (microsoft-cp1251).
+// to its ink, DWIDTH the glyph's width, glyphs numbered by Unicode (ISO10646) or by their byte
+// in the code page (microsoft-cp1251, koi8-r, iso8859-1 ...).
 #include <algorithm>
 
 #include "core/bit_order.h"
-#include "core/cp1251.h"
+#include "core/code_page.h"
 #include "core/decimal.h"
 #include "core/document.h"
 #include "core/export_text.h"
@@ -65,8 +65,19 @@ std::string writeBdf(const Document& document, const ExportOptions& options) {
   const std::string slant = settings.italic ? "I" : "R";
   const std::string spacing = monospaced ? "M" : "P";
   const long averageWidth = count > 0 ? widths * 10 / count : 0;
-  const std::string registry = unicode ? "ISO10646" : "MICROSOFT";
-  const std::string encoding = unicode ? "1" : "CP1251";
+  const CodePage& page = codePage(settings.codePage);
+  const std::string registry = unicode ? "ISO10646" : std::string(page.bdfRegistry);
+  const std::string encoding = unicode ? "1" : std::string(page.bdfEncoding);
+  // Numbered by Unicode, a code without a character in the page has no number: it is left out.
+  const auto numbered = [&](int row) { return !unicode || page.has(settings.codeOfRow(row)); };
+  const auto numberOf = [&](int row) -> unsigned {
+    const std::uint8_t code = settings.codeOfRow(row);
+    return unicode ? page.toUnicode(code) : code;
+  };
+  int chars = 0, firstNumbered = 0;
+  for (int row = count; row >= 1; --row) {
+    if (numbered(row)) ++chars, firstNumbered = row;
+  }
   std::string text;
   text.reserve(static_cast<std::size_t>(count) * (96 + static_cast<std::size_t>(height) * 10) + 2048);
   text += "STARTFONT 2.1\n";
@@ -86,12 +97,12 @@ std::string writeBdf(const Document& document, const ExportOptions& options) {
           toDecimal(averageWidth) + "\n";
   text += "CHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"" + encoding + "\"\n";
   text += "FONT_ASCENT " + toDecimal(ascent) + "\nFONT_DESCENT " + toDecimal(descent) + "\n";
-  text += "DEFAULT_CHAR " + toDecimal(unicode ? toUnicode(settings.codeOfRow(1)) : settings.codeOfRow(1)) + "\n";
-  text += "ENDPROPERTIES\nCHARS " + toDecimal(count) + "\n";
+  text += "DEFAULT_CHAR " + toDecimal(firstNumbered > 0 ? numberOf(firstNumbered) : 0) + "\n";
+  text += "ENDPROPERTIES\nCHARS " + toDecimal(chars) + "\n";
 
   for (int row = 1; row <= count; ++row) {
-    const std::uint8_t code = settings.codeOfRow(row);
-    const unsigned number = unicode ? toUnicode(code) : code;
+    if (!numbered(row)) continue;
+    const unsigned number = numberOf(row);
     const int width = table.width(row);
     text += "STARTCHAR ";
     if (unicode) {

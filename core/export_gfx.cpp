@@ -111,7 +111,8 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
   text.reserve(bitmap.size() + glyphs.size() + 2048);
   text += "/* " + fontNote(document) + ".\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
-  text += "   Adafruit GFX font: codes are Windows-1251 bytes; baseline at row " + toDecimal(baseline) +
+  text += "   Adafruit GFX font: codes are " + std::string(codePage(settings.codePage).caption) +
+          " bytes; baseline at row " + toDecimal(baseline) +
           ". Written by rasterfont. */\n";
   text += "#pragma once\n#include <stdint.h>\n";
   text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n";

@@ -58,8 +58,8 @@ int rowByte(const RowMask& row, int j, const Settings& settings) {
 }
 
 void appendCommentCharacter(std::string& out, const Settings& settings, int row) {
-  const char character = static_cast<char>(settings.codeOfRow(row));
-  if (character != '\0') out += character;
+  const std::string character = characterText(settings, row);
+  if (!character.empty() && character.front() != '\0') out += character;
 }
 
 std::string withCrLfBreaks(std::string text) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/code_page.h"
 #include "core/cp1251.h"
 #include "core/decimal.h"
 #include "core/error.h"
@@ -76,7 +77,9 @@ std::string shortened(std::string_view utf8) {
 std::string characterNote(const Settings& settings, int row) {
   const std::uint8_t code = settings.codeOfRow(row);
   std::string note = toDecimal(code);
-  const char32_t unicode = toUnicode(code);
+  const CodePage& page = codePage(settings.codePage);
+  if (!page.has(code)) return note + " (no character in " + std::string(page.caption) + ")";
+  const char32_t unicode = page.toUnicode(code);
   if (unicode >= 0x20 && unicode < 0x7F && unicode != '\\') {
     note += " '";
     note += static_cast<char>(unicode);
@@ -110,7 +113,7 @@ std::string fontNote(const Document& document) {
   if (settings.bold) note += " bold";
   if (settings.italic) note += " italic";
   note += ", codes " + toDecimal(settings.asciiStart) + " ... " + toDecimal(settings.asciiEnd) +
-          " of Windows-1251, " + toDecimal(settings.fontY) + " rows, " +
+          " of " + std::string(codePage(settings.codePage).caption) + ", " + toDecimal(settings.fontY) + " rows, " +
           toDecimal(settings.fontXMax) + " columns";
   return note;
 }

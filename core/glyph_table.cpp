@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/code_page.h"
 #include "core/cp1251.h"
 #include "core/decimal.h"
 #include "core/settings.h"
@@ -84,7 +85,18 @@ std::string codeText(const Settings& settings, int row) {
 }
 
 std::string characterText(const Settings& settings, int row) {
-  return std::string(1, static_cast<char>(settings.codeOfRow(row)));
+  const std::uint8_t code = settings.codeOfRow(row);
+  if (settings.codePage == CodePageId::Cp1251) return std::string(1, static_cast<char>(code));
+  const CodePage& page = codePage(settings.codePage);
+  if (!page.has(code)) return {};
+  return std::string(1, static_cast<char>(fromUnicode(page.toUnicode(code)).value_or('?')));
+}
+
+std::string characterUtf8(const Settings& settings, int row) {
+  const std::uint8_t code = settings.codeOfRow(row);
+  const CodePage& page = codePage(settings.codePage);
+  if (!page.has(code)) return {};
+  return utf8Of(page.toUnicode(code));
 }
 
 std::string numberText(const RowMask& value, bool hex) {

@@ -52,8 +52,12 @@ class GlyphTable {
 // The texts of the table as the window shows them and the exports write them.
 std::string headingText(int column);
 std::string codeText(const Settings& settings, int row);
-// One Windows-1251 byte: the character of the row's code, code 0 included.
+// The character of the row's code, as one Windows-1251 byte (the text of the classic exports):
+// the code itself in Windows-1251; in another page its character's byte in Windows-1251, '?'
+// where Windows-1251 has none, "" where the page has no character for the code.
 std::string characterText(const Settings& settings, int row);
+// The same character in UTF-8, as the window shows it ("" where the page has none).
+std::string characterUtf8(const Settings& settings, int row);
 // A number cell: in decimal (a signed 32-bit number), or in hexadecimal when it holds columns
 // beyond the 32nd or `hex` asks for it (the rows of a wide table).
 std::string numberText(const RowMask& value, bool hex = false);

@@ -96,9 +96,15 @@ FontMatch FontLookup::match(const std::string& family, bool bold, bool italic) {
   return match;
 }
 
-std::vector<std::string> FontLookup::families() {
+std::vector<std::string> FontLookup::families(std::u32string_view characters) {
   PatternHandle pattern(FcPatternCreate());
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  if (!characters.empty()) {  // listed only where a face holds them all
+    FcCharSet* wanted = FcCharSetCreate();
+    for (const char32_t c : characters) FcCharSetAddChar(wanted, c);
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+  }
   ObjectSetHandle objects(FcObjectSetBuild(FC_FAMILY, nullptr));
   FontSetHandle fonts(FcFontList(state().config.get(), pattern.get(), objects.get()));
   std::vector<std::string> names;

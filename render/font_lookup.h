@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace render {
@@ -28,7 +29,8 @@ class FontLookup {
   FontMatch match(const std::string& family, bool bold, bool italic);
 
   // Every family name of every installed scalable font, once each, sorted without regard to case.
-  std::vector<std::string> families();
+  // With `characters`, only the families of faces that hold every one of them.
+  std::vector<std::string> families(std::u32string_view characters = {});
 
  private:
   struct State;

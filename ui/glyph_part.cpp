@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "core/cp1251.h"
+#include "core/code_page.h"
 #include "core/table_edits.h"
 #include "render/freetype_rasterizer.h"
 #include "ui/editor_document.h"
@@ -165,7 +165,7 @@ bool GlyphPart::jumpTo(const QString& typed) {
   const int number = typed_.toInt(&isNumber);
   int row = isNumber && number <= 255 ? rowOf(number) : 0;
   if (row == 0) {
-    const auto code = core::fromUnicode(typed.back().unicode());
+    const auto code = core::codePage(settings.codePage).fromUnicode(typed.back().unicode());
     if (!code) return false;
     row = rowOf(*code);
     if (!isNumber) typed_ = typed;

@@ -27,6 +27,11 @@ int GlyphTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString GlyphTableModel::cellText(int column, int row) const {
+  // The character column shows the code's character in the chosen page; the headings are
+  // Windows-1251 text, the rest numbers.
+  if (row > 0 && column == core::kCharacterColumn) {
+    return QString::fromStdString(core::characterUtf8(document_.settings(), row));
+  }
   return QString::fromStdString(
       core::cp1251ToUtf8(core::cellText(document_.settings(), document_.table(), column, row)));
 }

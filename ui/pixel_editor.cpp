@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "core/code_page.h"
 #include "ui/editor_document.h"
 #include "ui/glyph_selection.h"
 #include "ui/zoom_input.h"
@@ -57,7 +57,7 @@ void PixelEditor::updateAccessibleName() {
   }
   const int row = selection_.row();
   const std::uint8_t code = settings.codeOfRow(row);
-  const char32_t character = core::toUnicode(code);
+  const char32_t character = core::codePage(settings.codePage).toUnicode(code);
   const core::Cell& width = document_.table().cell(core::kWidthColumn, row);
   const QString shown = character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0)
                             ? QString(QChar(static_cast<char16_t>(character)))

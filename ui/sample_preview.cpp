@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/cp1251.h"
+#include "core/code_page.h"
 #include "ui/editor_document.h"
 
 namespace ui {
@@ -35,7 +35,7 @@ QImage SamplePreview::render() const {
   std::vector<Placed> glyphs;
   int total = 0;
   for (const QChar c : text_) {
-    const auto code = core::fromUnicode(c.unicode());
+    const auto code = core::codePage(settings.codePage).fromUnicode(c.unicode());
     const int row = code ? *code - settings.asciiStart + 1 : 0;
     Placed placed{0, kGapWidth};
     if (code && row >= 1 && row <= settings.characterCount()) {

@@ -1,6 +1,7 @@
 #include "ui/settings_part.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "core/capture.h"
+#include "core/code_page.h"
 #include "core/clip_report.h"
 #include "core/glyph_width.h"
 #include "core/offset_fit.h"
@@ -117,6 +119,18 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
   });
   SizePixels = named(new QLabel, "SizePixels");
   SizePixels->setFixedHeight(23);
+  CodePage = named(new QComboBox, "CodePage", 150, 29);
+  for (const core::CodePage& page : core::codePages()) {
+    CodePage->addItem(QString::fromUtf8(page.caption.data(), static_cast<qsizetype>(page.caption.size())));
+  }
+  CodePage->setAccessibleName(QStringLiteral("Кодовая страница"));
+  CodePage->setToolTip(QStringLiteral("Кодовая страница: какие символы стоят за кодами"));
+  QLabel* pageCaption = label(QStringLiteral(" КОДИРОВКА:"), 23);
+  pageCaption->setBuddy(CodePage);
+  captions_.emplace_back(CodePage, pageCaption);
+  connect(CodePage, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!syncing_) context_.command([=, this] { CodePageChange(index); });
+  });
   follow(Offset, "СМЕЩЕНИЕ", &core::Settings::offset);
   const auto style = [this](QCheckBox* box, const char* name, bool core::Settings::*field) {
     connect(box, &QAbstractButton::clicked, this, [this, box, name, field] {
@@ -170,6 +184,7 @@ void SettingsPart::syncControls() {
   };
   for (const auto& [control, value] : spins) control->setValue(value);
   FontSize->setSuffix(settings.sizeInPixels ? QStringLiteral(" px") : QString());
+  CodePage->setCurrentIndex(static_cast<int>(settings.codePage));
   Bold->setChecked(settings.bold);
   Italic->setChecked(settings.italic);
   AutoOffset->setChecked(settings.autoOffset);
@@ -224,6 +239,23 @@ void SettingsPart::styleChanged(const QString& name, bool core::Settings::*field
 }
 
 void SettingsPart::FontNameCommit() { changeFont(FontName->text()); }
+
+void SettingsPart::CodePageChange(int index) {
+  const auto pages = core::codePages();
+  if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) return;
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  const core::CodePage& before = core::codePage(next.codePage);
+  next.codePage = pages[static_cast<std::size_t>(index)].id;
+  if (next.codePage == before.id) return;
+  const auto name = [](std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); };
+  document.perform(changeText(QStringLiteral("Кодовая страница"), name(before.name),
+                              name(pages[static_cast<std::size_t>(index)].name)),
+                   [&] {
+                     document.apply({next, {}});
+                     context_.refresh();
+                   });
+}
 
 void SettingsPart::changeFont(const QString& name) {
   EditorDocument& document = context_.document;
@@ -368,6 +400,9 @@ void SettingsPart::restoreState(const QSettings& store) {
   next.bold = store.value(QStringLiteral("font/bold"), next.bold).toBool();
   next.italic = store.value(QStringLiteral("font/italic"), next.italic).toBool();
   next.sizeInPixels = store.value(QStringLiteral("font/sizeInPixels"), false).toBool();
+  if (const core::CodePage* page = core::findCodePage(store.value(QStringLiteral("font/codePage")).toString().toStdString())) {
+    next.codePage = page->id;
+  }
   FontName->setText(QString::fromStdString(next.fontName));
   FontName->setModified(false);
   document.perform(QString(), [&] {
@@ -383,6 +418,8 @@ void SettingsPart::saveState(QSettings& store) const {
   store.setValue(QStringLiteral("font/bold"), settings.bold);
   store.setValue(QStringLiteral("font/italic"), settings.italic);
   store.setValue(QStringLiteral("font/sizeInPixels"), settings.sizeInPixels);
+  const std::string_view page = core::codePage(settings.codePage).name;
+  store.setValue(QStringLiteral("font/codePage"), QString::fromLatin1(page.data(), static_cast<qsizetype>(page.size())));
   store.setValue(QStringLiteral("range/start"), settings.asciiStart.value());
   store.setValue(QStringLiteral("range/end"), settings.asciiEnd.value());
   store.setValue(QStringLiteral("shape/fontY"), settings.fontY.value());

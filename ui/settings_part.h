@@ -10,6 +10,7 @@
 #include "core/settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -51,6 +52,7 @@ class SettingsPart : public QObject {
   QPushButton* BitMapOnTable = nullptr;
   QListWidget* FontSelect = nullptr;
   QLabel* SizePixels = nullptr;  // "= 16 px": the pixel height SIZE gives
+  QComboBox* CodePage = nullptr;  // what the codes stand for
   QLabel* captionOf(QWidget* control) const;
 
   // Подгонка: the cell that cuts no glyph at this SIZE, or the largest SIZE that this cell
@@ -73,6 +75,7 @@ class SettingsPart : public QObject {
   // SIZE committed: in the unit typed after it ("16px", "12pt"), else in the unit it had.
   void sizeChanged(int value);
   void FontNameCommit();
+  void CodePageChange(int index);
   void changeFont(const QString& name);
   void AutoOffsetClick();
   void FindOffsetClick();

@@ -1,6 +1,7 @@
 // The layout of Form1: the parts' controls in their bands from top to bottom, with their
 // captions, sizes and start states.
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,6 +58,8 @@ void TForm1::buildLayout() {
   for (SpinEdit* control : {settings_->FontIndexStart, settings_->FontIndexEnd, settings_->YMax, settings_->XMax}) {
     withCaption(shape, control);
   }
+  shape->addWidget(settings_->captionOf(settings_->CodePage));
+  shape->addWidget(settings_->CodePage);
   column->addWidget(shape);
 
   // 3. Table and glyph edits, and the choices of the formats for compilers and libraries.
