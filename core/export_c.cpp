@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/document.h"
 #include "core/export_text.h"
+#include "core/export_utf8_decoder.h"
 #include "core/glyph_ink.h"
 
 namespace core {
@@ -124,7 +125,9 @@ std::string writeC(const Document& document, const ExportOptions& options) {
     }
     text += "},\n";
   }
-  text += "};\n\n#endif\n";
+  text += "};\n";
+  if (options.utf8Decoder) text += utf8DecoderSource(name, macro, codePage(settings.codePage), options.replacement);
+  text += "\n#endif\n";
   return text;
 }
 

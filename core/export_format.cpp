@@ -8,9 +8,10 @@
 namespace core {
 namespace {
 
-const ExportOption* const kCOptions[] = {&kNameOption, &kLayoutOption};
+const ExportOption* const kCOptions[] = {&kNameOption, &kLayoutOption, &kUtf8DecoderOption, &kReplacementOption};
 const ExportOption* const kAvrAsmOptions[] = {&kNameOption};
-const ExportOption* const kGfxOptions[] = {&kNameOption, &kBaselineOption, &kGfxTypesOption};
+const ExportOption* const kGfxOptions[] = {&kNameOption, &kBaselineOption, &kGfxTypesOption, &kUtf8DecoderOption,
+                                           &kReplacementOption};
 const ExportOption* const kBdfOptions[] = {&kBaselineOption, &kBdfEncodingOption};
 
 const std::array kFormats = {

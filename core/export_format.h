@@ -30,6 +30,8 @@ struct ExportOptions {
   std::optional<int> fontAscent;  // the font's ascent in pixels, when the font is known
   BdfEncoding bdfEncoding = BdfEncoding::Unicode;
   bool gfxTypes = false;  // the GFX header defines GFXglyph and GFXfont itself
+  bool utf8Decoder = false;  // c and gfx: functions that turn UTF-8 text into the font's codes
+  int replacement = '?';     // the code they give for what the page lacks
   // The codes whose ink the capture cut, when it is known (render): named in the header comment.
   std::vector<int> cutByCell;
   std::vector<int> cutByWidth;
@@ -70,6 +72,8 @@ extern const ExportOption kLayoutOption;
 extern const ExportOption kBaselineOption;
 extern const ExportOption kBdfEncodingOption;
 extern const ExportOption kGfxTypesOption;
+extern const ExportOption kUtf8DecoderOption;
+extern const ExportOption kReplacementOption;
 
 struct ExportFormat {
   std::string_view id;          // the value of --format

@@ -9,6 +9,7 @@
 #include "core/document.h"
 #include "core/error.h"
 #include "core/export_text.h"
+#include "core/export_utf8_decoder.h"
 #include "core/glyph_ink.h"
 
 namespace core {
@@ -129,6 +130,7 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
   text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" +
           name + "Glyphs, " + toDecimal(settings.asciiStart) + ", " + toDecimal(settings.asciiEnd) +
           ", " + toDecimal(settings.fontY) + "};\n";
+  if (options.utf8Decoder) text += utf8DecoderSource(name, name, codePage(settings.codePage), options.replacement);
   return text;
 }
 

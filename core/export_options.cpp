@@ -70,6 +70,23 @@ std::optional<std::string> setGfxTypes(ExportOptions& options, std::string_view 
   return std::nullopt;
 }
 
+std::optional<std::string> setUtf8Decoder(ExportOptions& options, std::string_view text) {
+  options.utf8Decoder = !text.empty();
+  return std::nullopt;
+}
+
+std::optional<std::string> setReplacement(ExportOptions& options, std::string_view text) {
+  if (text.empty()) {  // the usual '?'
+    options.replacement = '?';
+    return std::nullopt;
+  }
+  const auto value = tryParseInteger(text);
+  if (!value) return quoted(text) + " is not a number";
+  if (*value < 0 || *value > 255) return quotedText(text) + " is outside 0..255";
+  options.replacement = *value;
+  return std::nullopt;
+}
+
 }  // namespace
 
 const ExportOption kNameOption{
@@ -104,6 +121,17 @@ const ExportOption kGfxTypesOption{
     "Определить GFXglyph и GFXfont в самом файле, для работы без библиотеки",
     ExportOption::Kind::Flag, {}, &setGfxTypes,
     [](const ExportOptions& o) { return std::string(o.gfxTypes ? "1" : ""); }};
+
+const ExportOption kUtf8DecoderOption{
+    "utf8-decoder", "", "UTF-8",
+    "add NAME_utf8_decode() and NAME_utf8_next(), which turn UTF-8 text into the font's codes",
+    "Добавить функции, переводящие текст UTF-8 в коды шрифта", ExportOption::Kind::Flag, {},
+    &setUtf8Decoder, [](const ExportOptions& o) { return std::string(o.utf8Decoder ? "1" : ""); }};
+const ExportOption kReplacementOption{
+    "replacement", "CODE", "ЗАМЕНА",
+    "the code the decoder gives for what the page lacks, 0..255 (default 63, '?')",
+    "Код вместо символов, которых нет в кодовой странице (авто: ?)", ExportOption::Kind::Number, {},
+    &setReplacement, [](const ExportOptions& o) { return o.replacement == '?' ? std::string() : toDecimal(o.replacement); }};
 
 std::vector<const ExportOption*> allExportOptions() {
   std::vector<const ExportOption*> options;

@@ -1,4 +1,5 @@
 #include "core/cp1251.h"
+#include "core/code_page.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -33,6 +34,46 @@ TEST(Cp1251, TableMatchesIconvAndRoundTrips) {
     EXPECT_EQ(fromUnicode(toUnicode(byte)), byte);
   }
   iconv_close(cd);
+}
+
+// Every page's table against glibc's converter, all 256 codes: where glibc has no character
+// neither has the page (Windows-1251's 0x98 aside, kept as Windows has it), and each character
+// comes back to its code.
+TEST(CodePages, TablesMatchIconv) {
+  struct Case {
+    CodePageId id;
+    const char* iconvName;
+  };
+  const Case cases[] = {
+      {CodePageId::Cp1251, "CP1251"},          {CodePageId::Cp1250, "CP1250"},
+      {CodePageId::Cp1252, "CP1252"},          {CodePageId::Cp866, "CP866"},
+      {CodePageId::Koi8R, "KOI8-R"},           {CodePageId::Koi8U, "KOI8-U"},
+      {CodePageId::Iso8859_1, "ISO-8859-1"},   {CodePageId::Iso8859_2, "ISO-8859-2"},
+      {CodePageId::Iso8859_5, "ISO-8859-5"},   {CodePageId::Iso8859_15, "ISO-8859-15"},
+      {CodePageId::Cp437, "CP437"},
+  };
+  ASSERT_EQ(std::size(cases), codePages().size());
+  for (const Case& c : cases) {
+    const CodePage& page = codePage(c.id);
+    SCOPED_TRACE(std::string(page.name));
+    EXPECT_EQ(findCodePage(page.name), &page);
+    const iconv_t cd = iconv_open("UTF-32LE", c.iconvName);
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int code = 0; code < 256; ++code) {
+      SCOPED_TRACE(code);
+      const auto byte = static_cast<std::uint8_t>(code);
+      const auto expected = iconvDecode(cd, byte);
+      if (c.id == CodePageId::Cp1251 && code == 0x98) {
+        EXPECT_EQ(page.toUnicode(byte), U'\u0098');
+      } else {
+        EXPECT_EQ(page.has(byte), expected.has_value());
+        if (expected) EXPECT_EQ(page.toUnicode(byte), *expected);
+      }
+      if (page.has(byte)) EXPECT_EQ(page.fromUnicode(page.toUnicode(byte)), byte);
+    }
+    iconv_close(cd);
+  }
+  EXPECT_EQ(findCodePage("koi8r"), nullptr);
 }
 
 TEST(Cp1251, ConvertsTextBothWays) {

@@ -37,6 +37,7 @@ ToolRun run(const std::vector<std::string>& command, const fs::path& directory) 
   static const std::map<std::string, std::string> kPackages = {
       {"gcc", "gcc"},         {"g++", "g++"},         {"avr-gcc", "gcc-avr"}, {"avr-g++", "gcc-avr"},
       {"avra", "avra"},       {"avr-objcopy", "binutils-avr"}, {"bdftopcf", "xfonts-utils"},
+      {"python3", "python3"},
   };
   ToolRun result;
   const std::string tool = command.front();
@@ -309,6 +310,79 @@ int main(void) {
       EXPECT_EQ(runProgram("gfx"), expectedPixels(document));
     }
     write(dir_ / "avr.c", "#include \"font.h\"\nint main(void) { return testfont.yAdvance; }\n");
+    build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "avr.c", "-o", "avr.elf"});
+  }
+}
+
+// The UTF-8 bridge: compiled as C and C++ on the host and for AVR, it turns a table of strings
+// (Cyrillic, Latin-1, symbols, invalid, overlong and truncated UTF-8) into the same codes as
+// Python's decoder with errors replaced, each character then looked up in the page, and never
+// writes past the buffer it is given.
+TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
+  const std::vector<std::string> strings = {
+      "Hello", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F",
+      "\xE2\x82\xAC \xE2\x84\x96 \xC2\xB0", "\xD0\x81\xD1\x91", "\x80abc", "\xC0\xAF", "\xE0\x80\xAF",
+      "\xED\xA0\x80x", "\xF4\x90\x80\x80", "\xE2\x82", "ab\xE2\x82", "\xF0\x9F\x98\x80!", "\xFF\xFE",
+      "\xC2", "\xE2\x28\xA1", "\xF0\x90\x28\xBC",
+  };
+  std::string literals, python = "import sys\nstrings = [";
+  for (const std::string& text : strings) {
+    std::string literal;
+    for (const char c : text) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+      literal += hex;
+    }
+    literals += "  \"" + literal + "\",\n";
+    python += "b\"" + literal + "\", ";
+  }
+  python += "]\npage = sys.argv[1]\nfor s in strings:\n  codes = []\n  for ch in s.decode('utf-8', 'replace'):\n"
+            "    try: codes.append(ch.encode(page)[0] if ch != '\\ufffd' else 63)\n"
+            "    except UnicodeEncodeError: codes.append(63)\n"
+            "  print(' '.join(map(str, codes)))\n";
+  write(dir_ / "oracle.py", python);
+  const std::string reader = "#include <stdio.h>\n#include <string.h>\n#include \"font.h\"\n"
+                             "static const char *const strings[] = {\n" + literals + "};\n"
+                             "int main(void) {\n"
+                             "  for (size_t k = 0; k < sizeof strings / sizeof *strings; ++k) {\n"
+                             "    uint8_t codes[40];\n"
+                             "    memset(codes, 0xAA, sizeof codes);\n"
+                             "    const size_t n = font_utf8_decode(strings[k], codes, 32);\n"
+                             "    if (codes[32] != 0xAA) return 1; /* wrote past the buffer */\n"
+                             "    for (size_t i = 0; i < n; ++i) printf(i ? \" %u\" : \"%u\", (unsigned)codes[i]);\n"
+                             "    printf(\"\\n\");\n"
+                             "  }\n"
+                             "  { uint8_t two[2]; if (font_utf8_decode(\"abc\", two, 2) != 2) return 2; }\n"
+                             "  return 0;\n}\n";
+  write(dir_ / "main.c", reader);
+  write(dir_ / "avr.c", "#include \"font.h\"\nvolatile uint8_t out[8];\nint main(void) {\n"
+                        "  uint8_t codes[8];\n  size_t n = font_utf8_decode(\"\\xD0\\x9F\", codes, 8);\n"
+                        "  out[0] = codes[0];\n  return (int)n;\n}\n");
+  struct Case {
+    const char* page;
+    const char* python;
+    const char* format;
+  };
+  for (const Case& c : {Case{"cp1251", "cp1251", "c"}, Case{"koi8-r", "koi8_r", "gfx"}, Case{"cp1252", "cp1252", "c"},
+                        Case{"iso-8859-5", "iso8859_5", "gfx"}}) {
+    SCOPED_TRACE(c.page);
+    core::Document document = captured(65, 67, 8, 12);
+    core::Settings settings = document.settings();
+    settings.codePage = core::findCodePage(c.page)->id;
+    document.apply({settings, {}});
+    core::ExportOptions options;
+    options.name = "font";
+    options.utf8Decoder = true;
+    options.gfxTypes = true;
+    write(dir_ / "font.h", core::findExportFormat(c.format)->write(document, options));
+    const ToolRun expected = run({"python3", "oracle.py", c.python}, dir_);
+    ASSERT_EQ(expected.status, 0) << expected.output;
+    if (build({"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "decode"})) {
+      EXPECT_EQ(runProgram("decode"), expected.output);
+    }
+    if (build({"g++", "-std=c++11", "-Wall", "-Wextra", "-Werror", "-x", "c++", "main.c", "-o", "decodepp"})) {
+      EXPECT_EQ(runProgram("decodepp"), expected.output);
+    }
     build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "avr.c", "-o", "avr.elf"});
   }
 }
