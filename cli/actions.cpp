@@ -5,6 +5,7 @@
 #include "core/document.h"
 #include "core/error.h"
 #include "core/file_io.h"
+#include "core/flash_budget.h"
 #include "core/save.h"
 #include "core/table_edits.h"
 #include "core/table_file.h"
@@ -29,6 +30,7 @@ void writeOutput(const OutputOptions& output, const core::Document& document, st
                  std::ostream& err) {
   core::ExportOptions options = output.options;
   if (options.name.empty()) options.name = core::defaultFontName(document, output.path);
+  if (output.stats) err << core::flashBudgetText(document, *output.format, options);
   if (output.path == "-") {
     const std::string text = output.format->write(document, options);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -104,6 +104,7 @@ void addOutputOptions(OptionTable& table, OutputOptions& output) {
                  }};
   table["--output"] = table["-o"];
   table["--backup"] = {false, [&](const std::string&) { output.backup = true; }};
+  table["--stats"] = {false, [&](const std::string&) { output.stats = true; }};
 }
 
 const core::CodePage& parseCodePage(const std::string& option, const std::string& text) {
@@ -202,6 +203,11 @@ RenderCommand parseRender(const std::vector<std::string>& arguments) {
                         }
                       }};
   options["--check-fit"] = {false, [&](const std::string&) { command.checkFit = true; }};
+  options["--chars"] = {true, [&](const std::string& v) { command.chars = command.chars.value_or("") + v; }};
+  options["--chars-from"] = {true, [&](const std::string& v) {
+                               if (v.empty()) usageError("--chars-from: the file name is empty");
+                               command.charsFrom.push_back(v);
+                             }};
   options["--dpi"] = {true, [&](const std::string& v) {
                         command.dpi = parseNumber("--dpi", v, core::SpinRule{1, 2400, 1, 96});
                       }};
@@ -285,6 +291,8 @@ Output (convert, render):
 @FORMAT_OPTIONS@
   -o, --output FILE      write to FILE; "-" or no -o writes to standard output
   --backup               also write FILE.bak in table-file layout
+  --stats                on standard error: the flash bytes of the font in the format, and its
+                         largest glyphs
 
 Font (convert: header comment only):
   --font NAME            font family (default "Arial")
@@ -307,6 +315,10 @@ Fit (render; on standard error: the glyphs the cell cuts, and the cell that cuts
   --fit cell             the smallest FONT_Y, FONT_X_MAX and offset that cut no glyph
   --fit size             the largest SIZE that cuts no glyph in FONT_Y x FONT_X_MAX
   --check-fit            exit 1 when the cell cuts a glyph
+
+Glyph subsets (render; the other glyphs of the range get no width and no ink):
+  --chars TEXT           keep only the glyphs of these characters (UTF-8)
+  --chars-from FILE      ... and of the characters found in FILE (UTF-8 text; may be repeated)
 
 Exit status: 0 success, 1 failure (the message is on standard error), 2 usage error.
 )";

@@ -24,6 +24,7 @@ struct OutputOptions {
   core::ExportOptions options;  // name (empty: derived), layout, baseline, BDF numbering, GFX types
   std::string path = "-";       // "-" is standard output
   bool backup = false;
+  bool stats = false;           // --stats: the flash each glyph and the font take, on standard error
 };
 
 // Font options as the window holds them; in `convert` they only reach the header comment.
@@ -58,6 +59,8 @@ struct RenderCommand {
   enum class Fit { None, Cell, Size };
   Fit fit = Fit::None;    // --fit cell|size: the cell, or the size, that cuts nothing
   bool checkFit = false;  // --check-fit: fail when the cell cuts a glyph
+  std::optional<std::string> chars;   // --chars TEXT (UTF-8): keep only these glyphs
+  std::vector<std::string> charsFrom;  // --chars-from FILE: ... and the characters of these files
 };
 
 struct FontsCommand {

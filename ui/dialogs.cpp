@@ -1,6 +1,8 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -67,6 +69,14 @@ bool QtDialogs::confirmOverwrite(QWidget* parent, const QString& title, const QS
   box.setDefaultButton(keep);
   box.exec();
   return box.clickedButton() == replace;
+}
+
+std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& title, const QString& label,
+                                          const QString& text) {
+  bool ok = false;
+  const QString typed = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+  if (!ok) return std::nullopt;
+  return typed;
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& text) {

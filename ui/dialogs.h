@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +37,9 @@ class Dialogs {
   virtual SaveChoice askToSave(QWidget* parent, const QString& title, const QString& question) = 0;
   // Whether to replace a file that exists.
   virtual bool confirmOverwrite(QWidget* parent, const QString& title, const QString& file) = 0;
+  // A line of text the user types; nothing when cancelled.
+  virtual std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                         const QString& text) = 0;
 };
 
 class QtDialogs final : public Dialogs {
@@ -49,6 +53,8 @@ class QtDialogs final : public Dialogs {
                                           int maximum) override;
   SaveChoice askToSave(QWidget* parent, const QString& title, const QString& question) override;
   bool confirmOverwrite(QWidget* parent, const QString& title, const QString& file) override;
+  std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
 };
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 
 #include "core/document.h"
 #include "core/error.h"
+#include "core/flash_budget.h"
 #include "core/table_edits.h"
 #include "render/freetype_rasterizer.h"
 #include "ui/editor_document.h"
@@ -78,6 +79,8 @@ ExportPart::ExportPart(WindowContext& context, QObject* parent) : QObject(parent
   column->addWidget(StaleMark);
   column->addWidget(TextPreView, 1);
   textPane->hide();
+  FlashTotal = named(new QLabel, "FlashTotal");
+  FlashTotal->setToolTip(QStringLiteral("Сколько флэш-памяти займёт шрифт в выбранном формате"));
   autoRefresh = new QAction(QStringLiteral("Обновлять текст автоматически"), this);
   autoRefresh->setObjectName(QStringLiteral("AutoRefresh"));
   autoRefresh->setCheckable(true);
@@ -104,6 +107,7 @@ ExportPart::ExportPart(WindowContext& context, QObject* parent) : QObject(parent
       TextPreView->setFont(pixelFont(QString::fromStdString(context_.document.settings().fontName), 16, true));
     }
     refreshText();
+    showBudget();
   });
   connect(autoRefresh, &QAction::toggled, this, [this](bool on) {
     if (on) refreshText();
@@ -234,6 +238,26 @@ void ExportPart::showExportChoices() {
 void ExportPart::optionsChanged() {
   if (shownExport_) setStale(true);
   refreshText();
+  showBudget();
+}
+
+void ExportPart::showBudget() {
+  const core::Document& document = context_.document.document();
+  try {
+    const core::Edit normal = core::normaliseEdit(document);
+    core::FlashBudget budget;
+    if (normal.empty()) {
+      budget = core::flashBudget(document, chosenFormat(), exportOptions(savedFile_));
+    } else {
+      core::Document normalised = document;
+      normalised.apply(normal, core::Document::Inverse::None);
+      budget = core::flashBudget(normalised, chosenFormat(), exportOptions(savedFile_));
+    }
+    FlashTotal->setText(QStringLiteral("флэш: %1 байт (%2)").arg(budget.total).arg(text(chosenFormat().caption)));
+    emit budgetChanged(budget.glyphs);
+  } catch (const std::exception&) {
+    FlashTotal->clear();  // a name that is no identifier, a cell that is no number: said elsewhere
+  }
 }
 
 void ExportPart::setStale(bool stale, const QString& why) {

@@ -60,6 +60,14 @@ class ExportPart : public QObject {
   void restoreState(const QSettings& store);
   void saveState(QSettings& store) const;
 
+  QLabel* FlashTotal = nullptr;  // "флэш: 2688 байт (C)", in the status line
+  // The flash the font takes in the chosen format, worked out again.
+  void showBudget();
+
+ signals:
+  // The flash bytes of each glyph in the chosen format.
+  void budgetChanged(const std::vector<long>& bytes);
+
  private:
   void buildOptionControl(const core::ExportOption& option);
   void optionsChanged();

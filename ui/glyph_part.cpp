@@ -1,5 +1,7 @@
 #include "ui/glyph_part.h"
+#include "ui/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include <algorithm>
 
 #include "core/code_page.h"
+#include "core/glyph_subset.h"
 #include "core/table_edits.h"
 #include "render/freetype_rasterizer.h"
 #include "ui/editor_document.h"
@@ -237,6 +240,22 @@ void GlyphPart::OptimizatorTableClick() {
   EditorDocument& document = context_.document;
   document.perform(QStringLiteral("Оптимизация таблицы"),
                    [&] { document.apply(core::normaliseEdit(document.document())); });
+}
+
+void GlyphPart::KeepOnlyClick() {
+  const auto typed = context_.dialogs.askText(&context_.window, QCoreApplication::applicationName(),
+                                              QStringLiteral("Оставить глифы только этих символов:"), keptCharacters_);
+  if (!typed) return;
+  keptCharacters_ = *typed;
+  EditorDocument& document = context_.document;
+  const std::u32string keep = core::charactersOfUtf8(typed->toStdString(), "text");
+  document.perform(QStringLiteral("Оставить только символы"),
+                   [&] { document.apply(core::keepOnlyEdit(document.document(), keep)); });
+  const std::u32string outside = core::charactersOutsidePage(document.document(), keep);
+  if (!outside.empty()) {
+    context_.showStatus(QStringLiteral("нет в кодовой странице, пропущено: ") +
+                        QString::fromStdU32String(outside));
+  }
 }
 
 void GlyphPart::EditMemoMouseDown(core::GlyphPixel pixel, bool ink) {

@@ -41,8 +41,12 @@ class GlyphPart : public QObject {
   // The table's click: the selected glyph is shown in the editor with its width.
   void FontTableClick();
   void OptimizatorTableClick();
+  // Правка → Оставить только символы: the glyphs of the characters typed stay, the rest of the
+  // range loses width and ink; one undo step.
+  void KeepOnlyClick();
   // The table's font follows the font setting; the editor's guides the font's cell.
   void followFont();
+  GlyphTableModel* model() const { return model_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +76,7 @@ class GlyphPart : public QObject {
   int stroke_ = 0;       // the undo merge id of the stroke under way; 0: none
   int lastStroke_ = 0;
   QString typed_;        // what was typed into the table lately
+  QString keptCharacters_;  // what Оставить только символы was given last
   qint64 typedAt_ = 0;
 };
 

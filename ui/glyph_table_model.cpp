@@ -23,7 +23,13 @@ int GlyphTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GlyphTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : columns_;
+  return parent.isValid() ? 0 : columns_ + 1;  // and the budget's
+}
+
+void GlyphTableModel::setBudget(std::vector<long> bytes) {
+  if (bytes == budget_) return;
+  budget_ = std::move(bytes);
+  if (rows_ > 0) emit dataChanged(index(0, columns_), index(rows_ - 1, columns_));
 }
 
 QString GlyphTableModel::cellText(int column, int row) const {
@@ -38,6 +44,10 @@ QString GlyphTableModel::cellText(int column, int row) const {
 
 QVariant GlyphTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
+  if (index.column() == columns_) {  // the glyph's flash bytes in the chosen format
+    if (role != Qt::DisplayRole || static_cast<std::size_t>(index.row()) >= budget_.size()) return {};
+    return QString::number(budget_[static_cast<std::size_t>(index.row())]);
+  }
   if (role == Qt::DisplayRole) return cellText(index.column(), index.row() + 1);
   if (index.column() != core::kCodeColumn || (role != Qt::BackgroundRole && role != Qt::ToolTipRole)) return {};
   // A glyph whose ink the last capture cut: its code is shaded, and says where.
@@ -59,7 +69,12 @@ QVariant GlyphTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GlyphTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+  if (orientation != Qt::Horizontal) return {};
+  if (section == columns_) {
+    if (role == Qt::ToolTipRole) return QStringLiteral("Байт флэш-памяти на глиф в выбранном формате");
+    return role == Qt::DisplayRole ? QVariant(QStringLiteral("БАЙТ")) : QVariant();
+  }
+  if (role != Qt::DisplayRole) return {};
   return cellText(section, 0);
 }
 
@@ -75,13 +90,13 @@ void GlyphTableModel::documentChanged(const core::Change& change) {
   }
   if (rows_ == 0 || columns_ == 0) return;
   if (change.shape || change.width) {  // codes and characters, or how every row shows
-    emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
-    emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, columns_);
+    emit dataChanged(index(0, 0), index(rows_ - 1, columns_));
     return;
   }
   for (int row = 1; row <= rows_; ++row) {
     if (change.rows.test(static_cast<std::size_t>(row))) {
-      emit dataChanged(index(row - 1, 0), index(row - 1, columns_ - 1));
+      emit dataChanged(index(row - 1, 0), index(row - 1, columns_));
     }
   }
 }

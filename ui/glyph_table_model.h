@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <vector>
 
 namespace core {
 struct Change;
@@ -25,13 +26,16 @@ class GlyphTableModel : public QAbstractTableModel {
 
   // Follows a change of the document: its shape, how its rows show, or some rows' cells.
   void documentChanged(const core::Change& change);
+  // The flash bytes of each glyph in the chosen format, shown in a last column "БАЙТ".
+  void setBudget(std::vector<long> bytes);
 
  private:
   QString cellText(int column, int row) const;
 
   const EditorDocument& document_;
   int rows_;
-  int columns_;
+  int columns_;  // the table's own, without the budget column
+  std::vector<long> budget_;
 };
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "ui/file_actions.h"
 #include "ui/glyph_part.h"
 #include "ui/glyph_selection.h"
+#include "ui/glyph_table_model.h"
 #include "ui/preview_part.h"
 #include "ui/settings_part.h"
 #include "ui/window_context.h"
@@ -52,6 +53,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   };
   buildLayout();
   buildMenus();
+  connect(export_, &ExportPart::budgetChanged, glyph_->model(), &GlyphTableModel::setBudget);
   context_->statusBar = StatusBar1;
   files_->updateTitle();
   // Every view starts from the document as it is.
@@ -59,6 +61,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   settings_->showPixelSize();
   glyph_->followFont();
   preview_->composePreview();
+  export_->showBudget();
 }
 
 TForm1::~TForm1() {

@@ -8,6 +8,7 @@
 #include "ui/editor_document.h"
 #include "ui/export_part.h"
 #include "ui/file_actions.h"
+#include "ui/glyph_part.h"
 #include "ui/settings_part.h"
 #include "ui/top.h"
 #include "ui/window_context.h"
@@ -40,6 +41,9 @@ void TForm1::buildMenus() {
   connect(document_, &EditorDocument::historyChanged, shortened,
           [this, shortened] { shortened->setVisible(document_->historyShortened()); });
   edit->addSeparator();
+  QAction* keepOnly = edit->addAction(QStringLiteral("Оставить только символы…"));
+  keepOnly->setObjectName(QStringLiteral("KeepOnly"));
+  connect(keepOnly, &QAction::triggered, this, [this] { context_->command([this] { glyph_->KeepOnlyClick(); }); });
   QAction* copy = edit->addAction(QStringLiteral("Копировать текст"));
   connect(copy, &QAction::triggered, this, [this] { context_->command([this] { export_->CopyInBufferClick(); }); });
 

@@ -20,6 +20,7 @@ class ScriptedDialogs : public ui::Dialogs {
   QStringList questions;              // every question asked about unsaved changes
   bool overwrite = true;              // the answer to replacing a file
   QStringList overwriteAsked;         // the files it was asked about
+  QStringList textAnswers;            // taken one per line asked for; none left: cancelled
 
   QString openFileName(QWidget*, const QString& lastName, const QString&, QString&) override {
     return answer(lastName);
@@ -35,6 +36,10 @@ class ScriptedDialogs : public ui::Dialogs {
   bool confirmOverwrite(QWidget*, const QString&, const QString& file) override {
     overwriteAsked << file;
     return overwrite;
+  }
+  std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override {
+    if (textAnswers.isEmpty()) return std::nullopt;
+    return textAnswers.takeFirst();
   }
   std::unique_ptr<ui::Progress> startProgress(QWidget*, const QString&, int) override {
     ++progressShown;

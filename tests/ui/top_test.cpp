@@ -188,11 +188,13 @@ class TopTest : public QObject {
 
     QAbstractItemModel* model = at<QTableView>("FontTable")->model();
     QCOMPARE(model->rowCount(), 224);
-    QCOMPARE(model->columnCount(), 15);
+    QCOMPARE(model->columnCount(), 15 + 1);  // the table's columns and the flash bytes
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DEC"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ВИД"));
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("XSize"));
     QCOMPARE(model->headerData(14, Qt::Horizontal).toString(), QStringLiteral("Num11"));
+    QCOMPARE(model->headerData(15, Qt::Horizontal).toString(), QStringLiteral("БАЙТ"));
+    QCOMPARE(cell(15, 1), QStringLiteral("13"));  // a width and 12 one-byte rows
     QCOMPARE(cell(0, 1), QStringLiteral("32"));
     QCOMPARE(cell(1, 224), QStringLiteral("я"));
     QCOMPARE(cell(2, 1), QStringLiteral("0"));  // the first refresh normalised the table
@@ -206,7 +208,7 @@ class TopTest : public QObject {
 
   void settingsChangeReshapesAndRelabels() {
     commit(at<ui::SpinEdit>("YMax"), 13);
-    QCOMPARE(at<QTableView>("FontTable")->model()->columnCount(), 16);
+    QCOMPARE(at<QTableView>("FontTable")->model()->columnCount(), 16 + 1);
     QCOMPARE(at<QTableView>("FontTable")->model()->headerData(15, Qt::Horizontal).toString(),
              QStringLiteral("Num12"));
     QCOMPARE(cell(15, 1), QStringLiteral("0"));
@@ -436,7 +438,7 @@ class TopTest : public QObject {
       }
     }
     QCOMPARE(at<ui::SpinEdit>("YMax")->value(), form().document().settings().fontY.value());
-    QCOMPARE(at<QTableView>("FontTable")->model()->columnCount(), form().document().settings().fontY + 3);
+    QCOMPARE(at<QTableView>("FontTable")->model()->columnCount(), form().document().settings().fontY + 3 + 1);
   }
 
   void loadingHostileFilesChangesNothing() {
