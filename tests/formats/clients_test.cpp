@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,8 @@
 #include "core/capture.h"
 #include "core/cp1251.h"
 #include "core/document.h"
+#include "core/flash_budget.h"
+#include "core/glyph_subset.h"
 #include "core/export_format.h"
 #include "core/table_edits.h"
 #include "render/freetype_rasterizer.h"
@@ -36,7 +39,7 @@ struct ToolRun {
 ToolRun run(const std::vector<std::string>& command, const fs::path& directory) {
   static const std::map<std::string, std::string> kPackages = {
       {"gcc", "gcc"},         {"g++", "g++"},         {"avr-gcc", "gcc-avr"}, {"avr-g++", "gcc-avr"},
-      {"avra", "avra"},       {"avr-objcopy", "binutils-avr"}, {"bdftopcf", "xfonts-utils"},
+      {"avra", "avra"},       {"avr-objcopy", "binutils-avr"}, {"avr-size", "binutils-avr"}, {"bdftopcf", "xfonts-utils"},
       {"python3", "python3"},
   };
   ToolRun result;
@@ -321,7 +324,7 @@ int main(void) {
 TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
   const std::vector<std::string> strings = {
       "Hello", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F",
-      "\xE2\x82\xAC \xE2\x84\x96 \xC2\xB0", "\xD0\x81\xD1\x91", "\x80abc", "\xC0\xAF", "\xE0\x80\xAF",
+      "\xE2\x82\xAC \xE2\x84\x96 \xC2\xB0", "\xD0\x81\xD1\x91", "\x80" "abc", "\xC0\xAF", "\xE0\x80\xAF",
       "\xED\xA0\x80x", "\xF4\x90\x80\x80", "\xE2\x82", "ab\xE2\x82", "\xF0\x9F\x98\x80!", "\xFF\xFE",
       "\xC2", "\xE2\x28\xA1", "\xF0\x90\x28\xBC",
   };
@@ -385,6 +388,72 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
     }
     build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "avr.c", "-o", "avr.elf"});
   }
+}
+
+// The flash budget the window and --stats show is what the tools lay out: avr-gcc's sections
+// for c and gfx, avra's image for avr-asm (odd counts padded to words), FreeType's bitmaps for
+// bdf; with glyphs emptied, gfx and bdf spend nothing on them.
+TEST_F(FormatClients, TheFlashBudgetIsWhatTheToolsLayOut) {
+  struct Case {
+    const char* format;
+    core::Layout layout;
+    int fontXMax;
+    bool emptied;
+  };
+  const Case cases[] = {
+      {"c", core::Layout::RowsLsb, 16, false}, {"c", core::Layout::Pages, 16, false},
+      {"gfx", core::Layout::RowsLsb, 16, false}, {"gfx", core::Layout::RowsLsb, 16, true},
+      {"avr-asm", core::Layout::RowsLsb, 8, false}, {"bdf", core::Layout::RowsLsb, 16, true},
+  };
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + (c.emptied ? " emptied" : ""));
+    core::Document document = captured(65, 75, c.fontXMax, 9);  // 11 glyphs of 16 rows
+    if (c.emptied) document.apply(core::keepOnlyEdit(document, U"AK"));
+    core::ExportOptions options;
+    options.name = "font";
+    options.layout = c.layout;
+    options.gfxTypes = true;
+    options.baseline = document.settings().fontY - 4;
+    const core::ExportFormat& format = *core::findExportFormat(c.format);
+    const core::FlashBudget budget = core::flashBudget(document, format, options);
+    long laidOut = -1;
+    if (c.format == std::string("avr-asm")) {
+      write(dir_ / "font.inc", format.write(document, options));
+      write(dir_ / "main.asm", ".device ATmega328P\n.cseg\n.org 0\n.include \"font.inc\"\n");
+      ASSERT_EQ(run({"avra", "main.asm"}, dir_).status, 0);
+      ASSERT_EQ(run({"avr-objcopy", "-I", "ihex", "-O", "binary", "main.hex", "main.bin"}, dir_).status, 0);
+      laidOut = static_cast<long>(fs::file_size(dir_ / "main.bin"));
+    } else if (c.format == std::string("bdf")) {
+      write(dir_ / "font.bdf", format.write(document, options));
+      FT_Face face = nullptr;
+      ASSERT_EQ(FT_New_Face(library, (dir_ / "font.bdf").c_str(), 0, &face), 0);
+      laidOut = 0;
+      for (FT_Long glyph = 1; glyph < face->num_glyphs; ++glyph) {  // 0 repeats DEFAULT_CHAR
+        ASSERT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+        laidOut += long{face->glyph->bitmap.pitch} * face->glyph->bitmap.rows;
+      }
+      FT_Done_Face(face);
+    } else {
+      write(dir_ / "font.h", format.write(document, options));
+      write(dir_ / "font.c", "#include \"font.h\"\n");
+      ASSERT_TRUE(build({"avr-gcc", "-mmcu=atmega328p", "-O0", "-c", "font.c", "-o", "font.o"}));
+      const ToolRun sizes = run({"avr-size", "-A", "font.o"}, dir_);
+      const auto at = sizes.output.find(".progmem.data");
+      ASSERT_NE(at, std::string::npos) << sizes.output;
+      laidOut = std::stol(sizes.output.substr(at + 13));
+    }
+    EXPECT_EQ(budget.total, laidOut);
+    long glyphs = 0;
+    for (const long bytes : budget.glyphs) glyphs += bytes;
+    if (c.emptied) {
+      const auto empty = std::count(budget.glyphs.begin(), budget.glyphs.end(), c.format == std::string("gfx") ? 7 : 0);
+      EXPECT_EQ(empty, 9) << "only A and K keep ink";
+    }
+    EXPECT_LE(glyphs, budget.total);
+  }
+  FT_Done_FreeType(library);
 }
 
 // A format refuses what its fields cannot hold, naming the glyph and the limit, instead of
