@@ -1,11 +1,13 @@
 #include "cli/actions.h"
 
+#include <cstdio>
 #include <ostream>
 
 #include "core/document.h"
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/flash_budget.h"
+#include "core/glyph_subset.h"
 #include "core/save.h"
 #include "core/table_edits.h"
 #include "core/table_file.h"
@@ -26,6 +28,28 @@ core::Settings settingsWithFont(const FontOptions& font) {
 
 }  // namespace
 
+std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset) {
+  if (!subset.any()) return std::nullopt;
+  std::u32string keep = subset.chars ? core::charactersOfUtf8(*subset.chars, "--chars") : std::u32string();
+  for (const std::string& file : subset.charsFrom) keep += core::charactersOfUtf8(core::readFile(file), file);
+  return keep;
+}
+
+void keepOnly(core::Document& document, std::u32string_view keep, std::ostream& err) {
+  const std::u32string outside = core::charactersOutsidePage(document, keep);
+  if (!outside.empty()) {
+    err << "characters not in " << core::codePage(document.settings().codePage).caption << ", skipped:";
+    for (const char32_t c : outside.substr(0, 20)) {
+      char code[12];
+      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+      err << code;
+    }
+    if (outside.size() > 20) err << " and " << outside.size() - 20 << " more";
+    err << '\n';
+  }
+  document.apply(core::keepOnlyEdit(document, keep), core::Document::Inverse::None);
+}
+
 void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out,
                  std::ostream& err) {
   core::ExportOptions options = output.options;
@@ -45,6 +69,7 @@ void writeOutput(const OutputOptions& output, const core::Document& document, st
 }
 
 void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err) {
+  const std::optional<std::u32string> kept = wantedCharacters(command.subset);
   core::Document document;
   document.apply({settingsWithFont(command.font), {}});
   {
@@ -59,6 +84,7 @@ void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err
     document.apply(*load, core::Document::Inverse::None);
   }
   document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
+  if (kept) keepOnly(document, *kept, err);
   writeOutput(command.output, document, out, err);
 }
 

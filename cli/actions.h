@@ -2,7 +2,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/options.h"
@@ -23,6 +25,12 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err);
 void render(const RenderCommand& command, std::ostream& out, std::ostream& err);
 void listFonts(const FontsCommand& command, std::ostream& out);
+
+// The characters --chars and --chars-from name, their files read; none when neither is given.
+std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset);
+
+// Leaves only the glyphs of `keep`; the characters the page lacks are named on `err`.
+void keepOnly(core::Document& document, std::u32string_view keep, std::ostream& err);
 
 // Writes the export text of a document in normal form where `output` says.
 void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out,

@@ -128,6 +128,14 @@ void addFontOptions(OptionTable& table, FontOptions& font) {
   table["--italic"] = {false, [&](const std::string&) { font.italic = true; }};
 }
 
+void addSubsetOptions(OptionTable& table, SubsetOptions& subset) {
+  table["--chars"] = {true, [&](const std::string& v) { subset.chars = subset.chars.value_or("") + v; }};
+  table["--chars-from"] = {true, [&](const std::string& v) {
+                             if (v.empty()) usageError("--chars-from: the file name is empty");
+                             subset.charsFrom.push_back(v);
+                           }};
+}
+
 void checkOutput(const OutputOptions& output) {
   if (output.backup && (output.path == "-" || core::descriptorOf(output.path))) {
     usageError("--backup needs an output file (-o FILE)");
@@ -139,6 +147,7 @@ ConvertCommand parseConvert(const std::vector<std::string>& arguments) {
   OptionTable options;
   addOutputOptions(options, command.output);
   addFontOptions(options, command.font);
+  addSubsetOptions(options, command.subset);
   for (const char* option : {"--check-fit", "--fit"}) {
     options[option] = {std::string(option) == "--fit", [option](const std::string&) {
                           usageError(std::string(option) +
@@ -157,6 +166,7 @@ RenderCommand parseRender(const std::vector<std::string>& arguments) {
   OptionTable options;
   addOutputOptions(options, command.output);
   addFontOptions(options, command.font);
+  addSubsetOptions(options, command.subset);
   bool namedFont = false;
   options["--font"].apply = [&](const std::string& v) { command.font.name = v, namedFont = true; };
   options["--font-file"] = {true, [&](const std::string& v) {
@@ -203,11 +213,6 @@ RenderCommand parseRender(const std::vector<std::string>& arguments) {
                         }
                       }};
   options["--check-fit"] = {false, [&](const std::string&) { command.checkFit = true; }};
-  options["--chars"] = {true, [&](const std::string& v) { command.chars = command.chars.value_or("") + v; }};
-  options["--chars-from"] = {true, [&](const std::string& v) {
-                               if (v.empty()) usageError("--chars-from: the file name is empty");
-                               command.charsFrom.push_back(v);
-                             }};
   options["--dpi"] = {true, [&](const std::string& v) {
                         command.dpi = parseNumber("--dpi", v, core::SpinRule{1, 2400, 1, 96});
                       }};
@@ -316,7 +321,7 @@ Fit (render; on standard error: the glyphs the cell cuts, and the cell that cuts
   --fit size             the largest SIZE that cuts no glyph in FONT_Y x FONT_X_MAX
   --check-fit            exit 1 when the cell cuts a glyph
 
-Glyph subsets (render; the other glyphs of the range get no width and no ink):
+Glyph subsets (the other glyphs of the range get no width and no ink):
   --chars TEXT           keep only the glyphs of these characters (UTF-8)
   --chars-from FILE      ... and of the characters found in FILE (UTF-8 text; may be repeated)
 

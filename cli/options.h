@@ -38,12 +38,20 @@ struct FontOptions {
   bool italic = false;
 };
 
+// --chars TEXT and --chars-from FILE: keep only the glyphs of these characters.
+struct SubsetOptions {
+  std::optional<std::string> chars;    // UTF-8
+  std::vector<std::string> charsFrom;  // UTF-8 text files, their characters
+  bool any() const { return chars || !charsFrom.empty(); }
+};
+
 struct HelpCommand {};
 
 struct ConvertCommand {
   std::string tableFile;
   FontOptions font;
   OutputOptions output;
+  SubsetOptions subset;
 };
 
 struct RenderCommand {
@@ -59,8 +67,7 @@ struct RenderCommand {
   enum class Fit { None, Cell, Size };
   Fit fit = Fit::None;    // --fit cell|size: the cell, or the size, that cuts nothing
   bool checkFit = false;  // --check-fit: fail when the cell cuts a glyph
-  std::optional<std::string> chars;   // --chars TEXT (UTF-8): keep only these glyphs
-  std::vector<std::string> charsFrom;  // --chars-from FILE: ... and the characters of these files
+  SubsetOptions subset;
 };
 
 struct FontsCommand {

@@ -5,8 +5,6 @@
 #include "core/clip_report.h"
 #include "core/error.h"
 #include "core/file_io.h"
-#include "core/glyph_subset.h"
-#include <cstdio>
 #include "core/document.h"
 #include "core/glyph_width.h"
 #include "core/offset_fit.h"
@@ -16,31 +14,9 @@
 
 namespace cli {
 
-namespace {
-
-// --chars and --chars-from: only the glyphs of the characters named stay; a character the page
-// lacks is said and skipped.
-std::u32string keepOnly(const RenderCommand& command, core::Document& document, std::ostream& err) {
-  std::u32string keep = command.chars ? core::charactersOfUtf8(*command.chars, "--chars") : std::u32string();
-  for (const std::string& file : command.charsFrom) keep += core::charactersOfUtf8(core::readFile(file), file);
-  const std::u32string outside = core::charactersOutsidePage(document, keep);
-  if (!outside.empty()) {
-    err << "characters not in " << core::codePage(document.settings().codePage).caption << ", skipped:";
-    for (const char32_t c : outside.substr(0, 20)) {
-      char code[12];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      err << code;
-    }
-    if (outside.size() > 20) err << " and " << outside.size() - 20 << " more";
-    err << '\n';
-  }
-  document.apply(core::keepOnlyEdit(document, keep), core::Document::Inverse::None);
-  return keep;
-}
-
-}  // namespace
 
 void render(const RenderCommand& command, std::ostream& out, std::ostream& err) {
+  const std::optional<std::u32string> kept = wantedCharacters(command.subset);
   core::Settings settings;
   settings.asciiStart.set(command.asciiStart);
   settings.asciiEnd.set(command.asciiEnd);
@@ -89,13 +65,12 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   }
   core::captureGlyphs(document.settings(), rasterizer, apply);
   apply(core::normaliseEdit(document));
-  const bool subset = command.chars || !command.charsFrom.empty();
-  const std::u32string kept = subset ? keepOnly(command, document, err) : std::u32string();
+  if (kept) keepOnly(document, *kept, err);
   core::ClipReport clips = core::clipReport(document.settings(), rasterizer);
-  if (subset) {  // a glyph left out loses nothing that matters
+  if (kept) {  // a glyph left out loses nothing that matters
     const core::CodePage& page = core::codePage(document.settings().codePage);
     std::erase_if(clips.glyphs, [&](const core::GlyphClip& clip) {
-      return kept.find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
+      return kept->find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
     });
   }
   err << core::clipReportText(clips);

@@ -33,7 +33,7 @@ std::u32string charactersOfUtf8(std::string_view utf8, std::string_view source) 
     else if (lead >= 0x80) notUtf8(source, i, lead, false);
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0u;
-      if ((next & 0xC0) != 0x80) notUtf8(source, i + k < utf8.size() ? i + k : i, i + k < utf8.size() ? next : lead, false);
+      if ((next & 0xC0) != 0x80) notUtf8(source, i, lead, false);  // where the broken sequence starts
       c = c << 6 | (next & 0x3F);
     }
     const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);

@@ -8,6 +8,8 @@
 #include "cli/actions.h"
 #include "cli/options.h"
 #include "core/cp1251.h"
+#include "core/document.h"
+#include "core/table_file.h"
 
 namespace cli {
 using core::operator""_cp1251;
@@ -91,6 +93,13 @@ TEST(CliOptions, UsageErrorsNameTheProblem) {
       {{"render", "--offset", "x"}, "--offset: 'x' is not a number"},
       {{"render", "--font", "A", "--font-file", "a.ttf"},
        "--font and --font-file exclude each other"},
+      {{"render", "--codepage", "latin9"},
+       "--codepage: 'latin9' is not one of cp1251, cp1250, cp1252, cp866, koi8-r, koi8-u, iso-8859-1, iso-8859-2, "
+       "iso-8859-5, iso-8859-15, cp437"},
+      {{"fonts", "--coverage", "utf-8"},
+       "--coverage: 'utf-8' is not one of cp1251, cp1250, cp1252, cp866, koi8-r, koi8-u, iso-8859-1, iso-8859-2, "
+       "iso-8859-5, iso-8859-15, cp437"},
+      {{"render", "--chars-from", ""}, "--chars-from: the file name is empty"},
       {{"render", "extra"}, "unexpected argument 'extra'"},
       {{"fonts", "x"}, "fonts takes no arguments"},
       {{"render", "--", "--height"}, "unexpected argument '--height'"},
@@ -320,6 +329,66 @@ TEST_F(Cli, WhatTheCellCutsIsSaidAndCanBeFitted) {
             std::string::npos);
 }
 
+// --chars and --chars-from keep only the glyphs named, in render and convert alike; the others
+// keep their place with no width and no ink. A file that is no UTF-8 text fails before any work,
+// naming the file and the byte where it goes wrong.
+TEST_F(Cli, GlyphSubsetsKeepOnlyTheCharactersNamed) {
+  std::ofstream(path("main.c"), std::ios::binary) << "puts(\"\xD0\x91 \xE2\x82\xAC\");\n";  // Б €
+  const Result rendered = runCli({"render", "--font", "DejaVu Sans", "--codepage", "koi8-r", "--range", "0x28-0xFF",
+                                  "--height", "16", "--max-width", "16", "--chars", "AC", "--chars-from",
+                                  path("main.c"), "--format", "txt", "-o", path("font.txt")});
+  ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
+  EXPECT_NE(rendered.err.find("characters not in KOI8-R, skipped: U+20AC\n"), std::string::npos) << rendered.err;
+
+  core::Document document;
+  core::Settings settings = document.settings();
+  settings.codePage = core::CodePageId::Koi8R;
+  document.apply({settings, {}});
+  document.apply(*core::tableFileEdit(readFile(path("font.txt")), document.settings()));
+  const std::string kept = "();ACpstu\xE2";  // the page's codes of what main.c and --chars hold; 0xE2 is Б
+  for (int row = 1; row <= document.settings().characterCount(); ++row) {
+    const char code = static_cast<char>(document.settings().codeOfRow(row));
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(code)));
+    bool ink = false;
+    for (int y = 0; y < document.settings().fontY; ++y) ink = ink || document.table().mask(row, y).any();
+    EXPECT_EQ(document.table().width(row) > 0, kept.find(code) != std::string::npos);
+    if (kept.find(code) == std::string::npos) {
+      EXPECT_FALSE(ink);
+    }
+  }
+
+  const Result whole = runCli({"convert", data("example/table.txt"), "--format", "gfx", "--stats", "-o", path("a.h")});
+  const Result subset = runCli({"convert", data("example/table.txt"), "--format", "gfx", "--stats", "--chars", "A",
+                                "-o", path("b.h")});
+  ASSERT_EQ(subset.status, kExitSuccess) << subset.err;
+  EXPECT_EQ(whole.err, "flash bytes in gfx: 25 for 2 glyphs; largest glyphs: 65 'A' 8, 66 'B' 8\n");
+  EXPECT_EQ(subset.err, "flash bytes in gfx: 24 for 2 glyphs; largest glyphs: 65 'A' 8, 66 'B' 7\n");
+
+  struct Case {
+    std::string content;
+    std::string message;
+  };
+  const Case cases[] = {
+      {std::string("ab\0c", 4), " is binary: a zero byte at offset 2"},
+      {"ab\xD0", " is not UTF-8: byte 0xD0 at offset 2"},          // truncated at the end
+      {"\xD0\x91\xD0z", " is not UTF-8: byte 0xD0 at offset 2"},   // a lead byte without its continuation
+      {"x\x80", " is not UTF-8: byte 0x80 at offset 1"},           // a stray continuation byte
+      {"\xC0\xAF", " is not UTF-8: byte 0xC0 at offset 0"},         // overlong
+      {"-\xED\xA0\x80", " is not UTF-8: byte 0xED at offset 1"},    // a surrogate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::ofstream(path("bad.c"), std::ios::binary) << c.content;
+    const Result result = runCli({"render", "--chars-from", path("bad.c"), "-o", path("bad.h")});
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.err, path("bad.c") + c.message + "\n");  // said before any font is looked up
+    EXPECT_FALSE(fs::exists(path("bad.h")));
+  }
+  const Result missing = runCli({"convert", data("example/table.txt"), "--chars-from", path("none.c")});
+  EXPECT_EQ(missing.status, kExitFailure);
+  EXPECT_EQ(missing.err, "Cannot open file " + path("none.c") + "\n");
+}
+
 TEST_F(Cli, RenderFromAFontFileNamesItsFamily) {
   const Result result = runCli({"render", "--font-file",
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--range",
@@ -343,6 +412,18 @@ TEST(CliFonts, ListsTheInstalledFamilies) {
   for (const char* family : {"\nDejaVu Sans\n", "\nDejaVu Serif\n", "\nLiberation Sans\n",
                              "\nLiberation Mono\n"}) {
     EXPECT_NE(("\n" + result.out).find(family), std::string::npos) << family;
+  }
+  // DejaVu Sans Mono has all of CP437; DejaVu Serif lacks its peseta sign (0x9E, U+20A7). The
+  // families that have a page are among the installed ones.
+  const Result cp437 = runCli({"fonts", "--coverage", "cp437"});
+  EXPECT_EQ(cp437.status, kExitSuccess);
+  EXPECT_NE(("\n" + cp437.out).find("\nDejaVu Sans Mono\n"), std::string::npos) << cp437.out;
+  for (const char* family : {"\nDejaVu Serif\n", "\nDejaVu Math TeX Gyre\n"}) {
+    EXPECT_EQ(("\n" + cp437.out).find(family), std::string::npos) << family;
+  }
+  std::istringstream lines(cp437.out);
+  for (std::string family; std::getline(lines, family);) {
+    EXPECT_NE(("\n" + result.out).find("\n" + family + "\n"), std::string::npos) << family;
   }
 }
 
