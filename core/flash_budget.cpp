@@ -34,22 +34,20 @@ FlashBudget flashBudget(const Document& document, const ExportFormat& format, co
     budget.total = std::accumulate(budget.glyphs.begin(), budget.glyphs.end(), 0L);
   } else {
     // The fixed arrays: a width and every row of every glyph, used or not. Assembler lays
-    // out words, so a .DB of an odd count of bytes takes one more.
+    // out words: the widths' .DB takes an even count, and so do the glyphs, whose odd rows
+    // pair up in one .DB but for the last.
     const auto even = [](long bytes) { return bytes + bytes % 2; };
     long width = 1;
     long rows = height * rowBytes;
     if (id == "c" && settings.fontXMax > 255) width = 2;
     if (id == "c" && options.layout == Layout::Pages) rows = (height + 7) / 8 * settings.fontXMax;
-    const long glyph = width + (id == "asm" ? even(rows) : rows);  // the classic one: a .DB per glyph
-    std::fill(budget.glyphs.begin(), budget.glyphs.end(), glyph);
-    if (id == "asm") {
-      budget.total = even(count) + count * even(rows);
-    } else if (id == "avr-asm") {
+    std::fill(budget.glyphs.begin(), budget.glyphs.end(), width + rows);
+    if (id == "asm" || id == "avr-asm") {
       budget.total = even(count) + even(count * rows);
     } else if (id == "cpp") {
-      budget.total = count * glyph + 1;  // its widths array is one longer than the glyphs
+      budget.total = count * (width + rows) + 1;  // its widths array is one longer than the glyphs
     } else {
-      budget.total = count * glyph;
+      budget.total = count * (width + rows);
     }
   }
   return budget;
