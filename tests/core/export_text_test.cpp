@@ -4,6 +4,7 @@
 
 #include "core/export_format.h"
 
+#include "core/code_page.h"
 #include "core/cp1251.h"
 #include "core/error.h"
 #include "test_support.h"
@@ -148,6 +149,43 @@ TEST(ExportText, ControlCodesBreakCommentsAndCodeZeroIsLeftOut) {
                                 "0,1\r\n.DB 1,2"));
   const std::string broken = exported(documentWith(10, 1, {{1, 1}}), "cpp");
   EXPECT_NE(broken.find("//ASCII:\r\n CODE ASCII:10\r\n"), std::string::npos);
+}
+
+// Another code page keeps the classic layout byte for byte; only the character in each comment
+// is the page's, written as the file's Windows-1251 ('?' where that has none). The new formats
+// name the page.
+TEST(ExportText, ACodePageChangesOnlyTheCharactersInComments) {
+  struct Case {
+    CodePageId page;
+    int first;
+    std::string characters;  // in Windows-1251
+    std::string caption;
+  };
+  const Case cases[] = {
+      {CodePageId::Koi8R, 0xE1, "\xC0\xC1", "KOI8-R"},  // А Б
+      {CodePageId::Cp1252, 0xA7, "\xA7?", "Windows-1252"},  // § is in both, ¨ only in Windows-1252
+      {CodePageId::Cp866, 0x80, "\xC0\xC1", "CP866 (DOS)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const Document inCp1251 = documentWith(c.first, 2, {{5, 6, 9}, {4, 7, 5}});
+    Document inPage = inCp1251;
+    changeSettings(inPage, [&](Settings& s) { s.codePage = c.page; });
+    for (const char* format : {"cpp", "asm"}) {
+      std::string expected = exported(inCp1251, format);
+      for (int k = 0; k < 2; ++k) {
+        const std::string code = std::to_string(c.first + k);
+        const std::string before = ":" + std::string(1, static_cast<char>(c.first + k)) + " ";
+        const auto at = expected.find(before);
+        ASSERT_NE(at, std::string::npos) << format;
+        expected.replace(at + 1, 1, 1, c.characters[static_cast<std::size_t>(k)]);
+      }
+      EXPECT_EQ(exported(inPage, format), expected) << format;
+    }
+    for (const char* format : {"c", "gfx", "bdf"}) {
+      EXPECT_NE(exported(inPage, format).find(c.caption), std::string::npos) << format;
+    }
+  }
 }
 
 TEST(ExportText, EmptyRangeWritesTheHeaderAndEmptyArrays) {

@@ -218,9 +218,9 @@ TEST(FreeTypeRasterizer, FastPathsEqualDrawing) {
       {"DejaVu Sans Light", 20, true, true},  {"DejaVu Serif", 72, true, false},
       {"Liberation Mono", 0, false, false},
   };
-  std::string bytes;
-  for (int code = 0; code < 256; ++code) bytes += static_cast<char>(code);
-  const std::u32string sample = w(bytes);
+  std::string everyByte;
+  for (int code = 0; code < 256; ++code) everyByte += static_cast<char>(code);
+  const std::u32string sample = w(everyByte);
   FreeTypeRasterizer rasterizer;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size));
@@ -458,6 +458,48 @@ TEST(Capture, WideGlyphsAreFreeTypesOwnBitmap) {
   EXPECT_GT(ink, 1000);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
+}
+
+// Each page captures its own characters: a code is drawn as the character the page gives it,
+// as Windows-1251's code for the same character is; a code the page leaves empty draws nothing.
+TEST(Capture, EachCodePageDrawsItsOwnCharacters) {
+  const auto capturedRow = [](core::CodePageId page, int code) {
+    core::Document document;
+    core::Settings settings = document.settings();
+    settings.fontName = "DejaVu Sans";
+    settings.codePage = page;
+    settings.asciiStart.set(code);
+    settings.asciiEnd.set(code);
+    settings.fontY.set(16);
+    settings.fontXMax.set(16);
+    document.apply({settings, {}});
+    FreeTypeRasterizer rasterizer;
+    core::refresh(document, rasterizer);
+    document.apply(core::captureEdit(document.settings(), rasterizer));
+    std::vector<std::int32_t> glyph{document.table().width(1)};
+    for (int y = 0; y < 16; ++y) glyph.push_back(document.table().mask(1, y).narrowValue());
+    return glyph;
+  };
+  struct Case {
+    core::CodePageId page;
+    int code;
+    int cp1251Code;  // the same character in Windows-1251; -1 where the page has none
+  };
+  const Case cases[] = {
+      {core::CodePageId::Koi8R, 0xE1, 0xC0},  {core::CodePageId::Koi8R, 0xA3, 0xB8},     // А ё
+      {core::CodePageId::Cp1252, 0x80, 0x88}, {core::CodePageId::Cp866, 0x9F, 0xDF},     // € Я
+      {core::CodePageId::Iso8859_5, 0xB0, 0xC0}, {core::CodePageId::Cp1252, 0x81, -1},  // А, none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::vector<std::int32_t> glyph = capturedRow(c.page, c.code);
+    if (c.cp1251Code >= 0) {
+      EXPECT_EQ(glyph, capturedRow(core::CodePageId::Cp1251, c.cp1251Code));
+      EXPECT_NE(glyph, capturedRow(core::CodePageId::Cp1251, c.code));  // the page is not ignored
+    } else {
+      EXPECT_EQ(glyph, std::vector<std::int32_t>(17, 0));
+    }
+  }
 }
 
 TEST(FitOffset, DropsEmptyTopRowsThenDescenders) {
