@@ -253,7 +253,7 @@ void ExportPart::showBudget() {
       normalised.apply(normal, core::Document::Inverse::None);
       budget = core::flashBudget(normalised, chosenFormat(), exportOptions(savedFile_));
     }
-    FlashTotal->setText(QStringLiteral("флэш: %1 байт (%2)").arg(budget.total).arg(text(chosenFormat().caption)));
+    FlashTotal->setText(QStringLiteral("флэш: %1 байт (%2)").arg(budget.total).arg(text(chosenFormat().id)));
     emit budgetChanged(budget.glyphs);
   } catch (const std::exception&) {
     FlashTotal->clear();  // a name that is no identifier, a cell that is no number: said elsewhere

@@ -60,7 +60,7 @@ class ExportPart : public QObject {
   void restoreState(const QSettings& store);
   void saveState(QSettings& store) const;
 
-  QLabel* FlashTotal = nullptr;  // "флэш: 2688 байт (C)", in the status line
+  QLabel* FlashTotal = nullptr;  // "флэш: 2913 байт (cpp)", in the status line
   // The flash the font takes in the chosen format, worked out again.
   void showBudget();
 

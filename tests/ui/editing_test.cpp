@@ -421,6 +421,7 @@ class EditingTest : public QObject {
       form.at<ui::SpinEdit>("YMax")->setValue(16);
       form.at<ui::SpinEdit>("XMax")->setValue(24);
       form.at<QAbstractButton>("Bold")->click();
+      form.at<QComboBox>("CodePage")->setCurrentIndex(static_cast<int>(core::CodePageId::Koi8R));
       form.at<QLineEdit>("FontName")->setText(QStringLiteral("DejaVu Serif"));
       QTest::keyClick(form.at("FontName"), Qt::Key_Return);
       form.at<QAbstractButton>("Asm")->click();
@@ -440,6 +441,8 @@ class EditingTest : public QObject {
     QCOMPARE(settings.asciiStart.value(), 48);
     QCOMPARE(settings.asciiEnd.value(), 57);
     QVERIFY(settings.bold);
+    QCOMPARE(settings.codePage, core::CodePageId::Koi8R);
+    QCOMPARE(again.at<QComboBox>("CodePage")->currentText(), QStringLiteral("KOI8-R"));
     QCOMPARE(settings.fontName, std::string("DejaVu Serif"));
     QCOMPARE(again.at<QLineEdit>("FontName")->text(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(again.at<ui::SpinEdit>("YMax")->value(), 16);

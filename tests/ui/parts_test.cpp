@@ -321,6 +321,56 @@ class PartsTest : public QObject {
     QVERIFY(settings.size.value() < 16);
   }
 
+  // The code page: the table's characters, the editor's name and the sample follow it, and
+  // the change is one undo step. The flash each glyph and the font take in the chosen format
+  // stand in the table's last column and the status line, and follow every edit; "Оставить
+  // только символы…" empties the other glyphs in one step.
+  void codePagesBudgetAndSubsets() {
+    Form form;
+    auto* table = form.at<QTableView>("FontTable");
+    const QAbstractItemModel* model = table->model();
+    const QModelIndex character = model->index(0xE1 - 32, core::kCharacterColumn);
+    QCOMPARE(model->data(character).toString(), QStringLiteral("б"));
+    form.at<QComboBox>("CodePage")->setCurrentIndex(static_cast<int>(core::CodePageId::Koi8R));
+    QCOMPARE(form.doc().settings().codePage, core::CodePageId::Koi8R);
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Кодовая страница cp1251 → koi8-r"));
+    QCOMPARE(model->data(character).toString(), QStringLiteral("А"));
+    form.capture();
+    table->selectRow(0xE1 - 32);
+    QVERIFY(form.at<ui::PixelEditor>("EditMemo")->accessibleName().startsWith(QStringLiteral("Глиф 225 «А»")));
+
+    const int bytesColumn = model->columnCount() - 1;
+    QCOMPARE(model->headerData(bytesColumn, Qt::Horizontal).toString(), QStringLiteral("БАЙТ"));
+    auto* total = form.at<QLabel>("FlashTotal");
+    QCOMPARE(model->data(model->index(0, bytesColumn)).toString(), QStringLiteral("13"));  // width and 12 rows
+    QCOMPARE(total->text(), QStringLiteral("флэш: 2913 байт (cpp)"));                       // and NAM_SIMB's extra width
+    form.at<QAbstractButton>("gfx")->click();
+    QCOMPARE(model->data(model->index(0, bytesColumn)).toString(), QStringLiteral("7"));  // the space: no bitmap
+    const QString gfxTotal = total->text();
+    QVERIFY(gfxTotal.startsWith(QStringLiteral("флэш: ")) && gfxTotal.endsWith(QStringLiteral(" байт (gfx)")));
+    // A pixel set in the space gives it a bitmap byte.
+    core::Edit edit{std::nullopt, {{core::kFirstMaskColumn + 5, 1, core::RowMask(1)}}};
+    form.doc().perform(QStringLiteral("Переключение пикселя"), [&] { form.doc().apply(edit); });
+    QCOMPARE(model->data(model->index(0, bytesColumn)).toString(), QStringLiteral("8"));
+    QVERIFY(total->text() != gfxTotal);
+    form.doc().undo();
+    QCOMPARE(total->text(), gfxTotal);
+
+    form.dialogs->textAnswers << QStringLiteral("АБ €");
+    form.window->findChild<QAction*>(QStringLiteral("KeepOnly"))->trigger();
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Оставить только символы"));
+    QCOMPARE(form.window->statusBar()->currentMessage(), QStringLiteral("нет в кодовой странице, пропущено: €"));
+    const core::Document& document = form.doc().document();
+    for (int row = 1; row <= document.settings().characterCount(); ++row) {
+      const int code = document.settings().codeOfRow(row);
+      const bool kept = code == 0xE1 || code == 0xE2 || code == 0x20;
+      QCOMPARE(document.table().width(row) > 0, kept);
+      if (!kept) QCOMPARE(model->data(model->index(row - 1, bytesColumn)).toString(), QStringLiteral("7"));
+    }
+    form.doc().undo();
+    QCOMPARE(total->text(), gfxTotal);
+  }
+
   // A screen reader reads the export text, even the largest, from the view's own bytes.
   void theExportTextReadsAloud() {
     Form form;
