@@ -111,6 +111,9 @@ print('\n'.join(lines))" > "$map"
     else
       echo "skipped: no peers at ../shared/peers"
     fi
+    echo "--- the UTF-8 decoder of the c and gfx headers"
+    "$bin/bench/decoder_bench"
+    bench/decoder_flash.sh "$bin/cli/rasterfont-cli" tests/data/example/table.txt cp1251 koi8-r cp866 cp1252
     echo "--- the window, offscreen"
     QT_QPA_PLATFORM=offscreen "$bin/bench/ui_bench"
     ;;

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <random>
 
+#include "core/code_page.h"
 #include "core/document.h"
 #include "core/export_format.h"
 #include "core/glyph_table.h"
@@ -100,6 +101,20 @@ void settingsChange(benchmark::State& state) {
   }
 }
 BENCHMARK(settingsChange)->Apply(largestOrStart);
+
+// The code page switched (Windows-1251 and KOI8-R in turn) until table, offset and strip are
+// current: every character the window shows is another one.
+void codePageChange(benchmark::State& state) {
+  const bool largest = state.range(0) != 0;
+  Window window(largest);
+  auto* page = window.at<QComboBox>("CodePage");
+  const int cp1251 = page->currentIndex(), koi8r = static_cast<int>(core::CodePageId::Koi8R);
+  for (auto _ : state) {
+    page->setCurrentIndex(page->currentIndex() == cp1251 ? koi8r : cp1251);
+    window.paint();
+  }
+}
+BENCHMARK(codePageChange)->Apply(largestOrStart);
 
 // One step of a stroke across a row of the widest glyph (256 columns, 255 rows): the pixels
 // applied as one undo step and the editor drawn (4 screen pixels a square).

@@ -1,33 +1,46 @@
 #include "core/export_utf8_decoder.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/decimal.h"
 
 namespace core {
 namespace {
 
-// The longest run of the upper half whose characters follow one another (Cyrillic А ... я in
-// Windows-1251): found by arithmetic, the rest by a table.
+// The longest run of consecutive codes of the upper half whose characters lie within 64 of one
+// another: Cyrillic in most pages. Found by arithmetic when its characters follow one another
+// too (А ... я in Windows-1251), else by a byte table of its window (KOI8-R's order); the rest
+// of the half by searching a table.
 struct Run {
   int firstCode = 128;
-  char32_t firstCharacter = 0;
   int length = 0;
+  char32_t lowest = 0;   // the window's first character
+  int span = 0;          // the window's width, at most 64
+  bool arithmetic = false;
 };
+
+constexpr int kWindow = 64;
 
 Run longestRun(const CodePage& page) {
   Run best;
-  for (int code = 128; code < 256;) {
-    const auto byte = static_cast<std::uint8_t>(code);
-    if (!page.has(byte)) {
-      ++code;
-      continue;
-    }
-    int length = 1;
-    while (code + length < 256 && page.has(static_cast<std::uint8_t>(code + length)) &&
-           page.toUnicode(static_cast<std::uint8_t>(code + length)) == page.toUnicode(byte) + static_cast<char32_t>(length)) {
+  for (int first = 128; first < 256; ++first) {
+    char32_t lowest = 0, highest = 0;
+    bool arithmetic = true;
+    int length = 0;
+    for (int code = first; code < 256; ++code) {
+      const auto byte = static_cast<std::uint8_t>(code);
+      if (!page.has(byte)) break;
+      const char32_t c = page.toUnicode(byte);
+      const char32_t low = length ? std::min(lowest, c) : c, high = length ? std::max(highest, c) : c;
+      if (high - low >= kWindow) break;
+      arithmetic = arithmetic && c == page.toUnicode(static_cast<std::uint8_t>(first)) + static_cast<char32_t>(length);
+      lowest = low, highest = high;
       ++length;
     }
-    if (length > best.length) best = {code, page.toUnicode(byte), length};
-    code += length;
+    if (length > best.length || (length == best.length && length > 0 && arithmetic && !best.arithmetic)) {
+      best = {first, length, lowest, static_cast<int>(highest - lowest) + 1, arithmetic};
+    }
   }
   return best;
 }
@@ -61,25 +74,43 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
           "_REPLACEMENT. */\n";
   text += "#include <stddef.h>\n";
   text += "#define " + macro + "_REPLACEMENT " + toDecimal(replacement) + "\n";
-  text += "#if defined(__AVR__)\n#define " + macro + "_UTF8_READ(p) pgm_read_word(p)\n#else\n#define " + macro +
-          "_UTF8_READ(p) (*(p))\n#endif\n";
+  text += "#if defined(__AVR__)\n#define " + macro + "_UTF8_READ(p) pgm_read_word(p)\n#define " + macro +
+          "_UTF8_READ_BYTE(p) pgm_read_byte(p)\n#else\n#define " + macro + "_UTF8_READ(p) (*(p))\n#define " + macro +
+          "_UTF8_READ_BYTE(p) (*(p))\n#endif\n";
+  if (run.length > 0 && !run.arithmetic) {
+    std::vector<int> window(static_cast<std::size_t>(run.span), 0);
+    for (int code = run.firstCode; code < run.firstCode + run.length; ++code) {
+      window[page.toUnicode(static_cast<std::uint8_t>(code)) - run.lowest] = code;
+    }
+    text += "static const uint8_t " + name + "_utf8_window[" + toDecimal(run.span) + "] PROGMEM = {";
+    for (std::size_t i = 0; i < window.size(); ++i) text += (i % 16 == 0 ? "\n  " : " ") + toDecimal(window[i]) + ",";
+    text += "\n};\n";
+  }
   if (entries > 0) {
     text += "static const uint16_t " + name + "_utf8_upper[" + toDecimal(entries) + "] PROGMEM = {" + table + "\n};\n";
   }
   text += "/* The code of a character of the Basic Multilingual Plane, or -1 when the page has none. */\n";
   text += "static inline int " + name + "_utf8_code(uint16_t c) {\n";
   text += "  if (c < 0x80) return (int)c;\n";
-  if (run.length > 0) {
-    text += "  if ((uint16_t)(c - " + hex4(run.firstCharacter) + ") < " + toDecimal(run.length) + ") return " +
-            toDecimal(run.firstCode) + " + (int)(c - " + hex4(run.firstCharacter) + ");\n";
+  if (run.length > 0 && run.arithmetic) {
+    text += "  if ((uint16_t)(c - " + hex4(run.lowest) + ") < " + toDecimal(run.length) + ") return " +
+            toDecimal(run.firstCode) + " + (int)(c - " + hex4(run.lowest) + ");\n";
+  } else if (run.length > 0) {
+    text += "  if ((uint16_t)(c - " + hex4(run.lowest) + ") < " + toDecimal(run.span) + ") {\n";
+    text += "    const uint8_t code = " + macro + "_UTF8_READ_BYTE(&" + name + "_utf8_window[c - " + hex4(run.lowest) +
+            "]);\n";
+    text += "    if (code) return code;\n  }\n";
   }
   if (entries > 0) {
     text += "  for (uint8_t i = 0; i < " + toDecimal(entries) + "; ++i) {\n";
-    text += "    if (" + macro + "_UTF8_READ(&" + name + "_utf8_upper[i]) == c) return 128 + i" +
-            (run.length > 0 && run.firstCode + run.length < 256
-                 ? " + (i >= " + toDecimal(run.firstCode - 128) + " ? " + toDecimal(run.length) + " : 0)"
-                 : "") +
-            ";\n  }\n";
+    // The table skips the run's codes: those after it sit `run.length` further on.
+    std::string code = "128 + i";
+    if (run.length > 0 && run.firstCode == 128) {
+      code = toDecimal(128 + run.length) + " + i";
+    } else if (run.length > 0 && run.firstCode + run.length < 256) {
+      code += " + (i >= " + toDecimal(run.firstCode - 128) + " ? " + toDecimal(run.length) + " : 0)";
+    }
+    text += "    if (" + macro + "_UTF8_READ(&" + name + "_utf8_upper[i]) == c) return " + code + ";\n  }\n";
   }
   text += "  return -1;\n}\n";
   text += "/* The next code of the UTF-8 text at *cursor, which moves past what it read; -1 at its\n"

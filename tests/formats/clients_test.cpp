@@ -327,6 +327,8 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
       "\xE2\x82\xAC \xE2\x84\x96 \xC2\xB0", "\xD0\x81\xD1\x91", "\x80" "abc", "\xC0\xAF", "\xE0\x80\xAF",
       "\xED\xA0\x80x", "\xF4\x90\x80\x80", "\xE2\x82", "ab\xE2\x82", "\xF0\x9F\x98\x80!", "\xFF\xFE",
       "\xC2", "\xE2\x28\xA1", "\xF0\x90\x28\xBC",
+      "\xC4\x85\xC4\x8D\xC4\x9B\xC5\x82 \xC5\xBD", "\xE2\x94\x80\xE2\x94\x82\xE2\x95\x90\xE2\x96\x91",  // ąčěł Ž ─│═░
+      "\xD0\x84\xD1\x94\xD0\x86\xD1\x96\xD2\x90 \xC3\xA9\xC3\xA7 \xCE\xB1\xCE\xB2",  // ЄєІіҐ éç αβ
   };
   std::string literals, python = "import sys\nstrings = [";
   for (const std::string& text : strings) {
@@ -366,8 +368,15 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
     const char* python;
     const char* format;
   };
-  for (const Case& c : {Case{"cp1251", "cp1251", "c"}, Case{"koi8-r", "koi8_r", "gfx"}, Case{"cp1252", "cp1252", "c"},
-                        Case{"iso-8859-5", "iso8859_5", "gfx"}}) {
+  // Every page: each finds its characters its own way (a run of codes by arithmetic or by a
+  // window table, the rest by search), so each is checked.
+  const Case cases[] = {
+      {"cp1251", "cp1251", "c"},         {"cp1250", "cp1250", "gfx"},         {"cp1252", "cp1252", "c"},
+      {"cp866", "cp866", "gfx"},         {"koi8-r", "koi8_r", "gfx"},         {"koi8-u", "koi8_u", "c"},
+      {"iso-8859-1", "latin_1", "c"},    {"iso-8859-2", "iso8859_2", "gfx"},  {"iso-8859-5", "iso8859_5", "gfx"},
+      {"iso-8859-15", "iso8859_15", "c"}, {"cp437", "cp437", "c"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     core::Document document = captured(65, 67, 8, 12);
     core::Settings settings = document.settings();
