@@ -1,6 +1,6 @@
 #include "core/error.h"
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 
 namespace core {
 

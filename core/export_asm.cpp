@@ -1,5 +1,5 @@
 // ASM: the font as .DB lines under two labels, widths first.
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/decimal.h"
 #include "core/document.h"
 #include "core/export_text.h"

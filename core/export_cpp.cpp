@@ -1,5 +1,5 @@
 // FOR C++: the font as PROGMEM arrays, the layout firmware sources already include.
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/decimal.h"
 #include "core/document.h"
 #include "core/export_text.h"

@@ -1,6 +1,6 @@
 #include "core/export_text.h"
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/decimal.h"
 #include "core/glyph_table.h"
 #include "core/settings.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/code_page.h"
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/decimal.h"
 #include "core/error.h"
 #include "core/export_text.h"

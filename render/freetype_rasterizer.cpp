@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/error.h"
 #include "render/font_error.h"
 #include "render/font_file.h"

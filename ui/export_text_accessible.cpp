@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "ui/export_text_view.h"
 
 namespace ui {

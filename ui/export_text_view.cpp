@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "ui/dialogs.h"
 #include "ui/export_text_accessible.h"
 

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QStringList>
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "ui/editor_document.h"
 
 namespace ui {

@@ -7,7 +7,7 @@
 
 #include "cli/actions.h"
 #include "cli/options.h"
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/document.h"
 #include "core/table_file.h"
 

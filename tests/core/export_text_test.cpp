@@ -5,7 +5,7 @@
 #include "core/export_format.h"
 
 #include "core/code_page.h"
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/error.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/error.h"
 #include "core/settings.h"
 #include "core/table_edits.h"

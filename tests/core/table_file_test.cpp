@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <random>
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/error.h"
 #include "core/save.h"
 #include "core/text_lines.h"

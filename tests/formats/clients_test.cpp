@@ -16,7 +16,7 @@
 #include <spawn.h>
 
 #include "core/capture.h"
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/document.h"
 #include "core/flash_budget.h"
 #include "core/glyph_subset.h"

@@ -9,7 +9,7 @@
 
 #include <set>
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/glyph_width.h"
 #include "render/freetype_rasterizer.h"
 

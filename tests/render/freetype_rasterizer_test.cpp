@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "core/capture.h"
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/document.h"
 #include "core/table_edits.h"
 #include "core/offset_fit.h"

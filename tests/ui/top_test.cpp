@@ -25,7 +25,7 @@
 
 #include <fstream>
 
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/document.h"
 #include "scripted_dialogs.h"
 #include "ui/dialogs.h"

@@ -1,4 +1,4 @@
-#include "core/cp1251.h"
+#include "core/classic_encoding.h"
 #include "core/code_page.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// Windows-1251, the code page of every character code, file and export text.
-// Files and exports work in bytes; this table is for showing and rendering them.
+// Windows-1251 as the text encoding of the classic formats (their comments and table files) and
+// of quoted file content: those are bytes in it, whichever code page the glyphs' codes follow.
 #pragma once
 
 #include <array>
