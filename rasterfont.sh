@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config python3
   libfreetype-dev libfontconfig-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
