@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "core/classic_encoding.h"
+#include "core/code_page.h"
 #include "ui/editor_document.h"
 
 namespace ui {
@@ -42,11 +43,26 @@ QString GlyphTableModel::cellText(int column, int row) const {
       core::cp1251ToUtf8(core::cellText(document_.settings(), document_.table(), column, row)));
 }
 
+bool GlyphTableModel::hasCharacter(int row) const {
+  const core::Settings& settings = document_.settings();
+  return row > settings.characterCount() || core::codePage(settings.codePage).has(settings.codeOfRow(row));
+}
+
 QVariant GlyphTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (index.column() == columns_) {  // the glyph's flash bytes in the chosen format
     if (role != Qt::DisplayRole || static_cast<std::size_t>(index.row()) >= budget_.size()) return {};
     return QString::number(budget_[static_cast<std::size_t>(index.row())]);
+  }
+  if (index.column() == core::kCharacterColumn && !hasCharacter(index.row() + 1)) {
+    // A code the page leaves empty: nothing is drawn for it, and the table says so.
+    const core::CodePage& page = core::codePage(document_.settings().codePage);
+    if (role == Qt::DisplayRole) return QStringLiteral("—");
+    if (role == Qt::ForegroundRole) return QColor(150, 150, 150);
+    if (role == Qt::ToolTipRole) {
+      return QStringLiteral("Нет символа в ") + QString::fromUtf8(page.caption.data(), static_cast<qsizetype>(page.caption.size()));
+    }
+    return {};
   }
   if (role == Qt::DisplayRole) return cellText(index.column(), index.row() + 1);
   if (index.column() != core::kCodeColumn || (role != Qt::BackgroundRole && role != Qt::ToolTipRole)) return {};

@@ -31,6 +31,7 @@ class GlyphTableModel : public QAbstractTableModel {
 
  private:
   QString cellText(int column, int row) const;
+  bool hasCharacter(int row) const;  // whether the code page gives the row's code a character
 
   const EditorDocument& document_;
   int rows_;

@@ -335,6 +335,12 @@ class PartsTest : public QObject {
     QCOMPARE(form.doc().settings().codePage, core::CodePageId::Koi8R);
     QCOMPARE(form.doc().undoText(), QStringLiteral("Кодовая страница cp1251 → koi8-r"));
     QCOMPARE(model->data(character).toString(), QStringLiteral("А"));
+    form.at<QComboBox>("CodePage")->setCurrentIndex(static_cast<int>(core::CodePageId::Cp1252));
+    const QModelIndex empty = model->index(0x81 - 32, core::kCharacterColumn);  // Windows-1252 has none there
+    QCOMPARE(model->data(empty).toString(), QStringLiteral("—"));
+    QCOMPARE(model->data(empty, Qt::ToolTipRole).toString(), QStringLiteral("Нет символа в Windows-1252"));
+    form.doc().undo();
+    QCOMPARE(model->data(character).toString(), QStringLiteral("А"));
     form.capture();
     table->selectRow(0xE1 - 32);
     QVERIFY(form.at<ui::PixelEditor>("EditMemo")->accessibleName().startsWith(QStringLiteral("Глиф 225 «А»")));
