@@ -83,6 +83,8 @@ std::string writeBdf(const Document& document, const ExportOptions& options) {
   text += "STARTFONT 2.1\n";
   text += "COMMENT " + fontNote(document) + ". Written by rasterfont.\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "COMMENT " + cut + "\n";
+  // FONT_ASCENT stays within the cell; a baseline beyond it is said, so that the font reads back.
+  if (baseline != ascent) text += "COMMENT baseline at row " + toDecimal(baseline) + "\n";
   text += "FONT -rasterfont-" + family + "-" + weight + "-" + slant + "-Normal--" + toDecimal(height) +
           "-" + toDecimal(height * 10) + "-72-72-" + spacing + "-" + toDecimal(averageWidth) + "-" +
           registry + "-" + encoding + "\n";

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/export_text.h"
+#include "core/font_reading.h"
 
 namespace core {
 namespace {
@@ -15,13 +16,13 @@ const ExportOption* const kGfxOptions[] = {&kNameOption, &kBaselineOption, &kGfx
 const ExportOption* const kBdfOptions[] = {&kBaselineOption, &kBdfEncodingOption};
 
 const std::array kFormats = {
-    ExportFormat{"cpp", "FOR C++", ".cpp .h .hpp .c", &writeCpp, {}},
-    ExportFormat{"asm", "ASM", ".asm .inc", &writeAsm, {}},
-    ExportFormat{"txt", "TXT", ".txt", &writeTableFile, {}},
-    ExportFormat{"c", "C", ".h .hpp .c .cpp", &writeC, kCOptions},
-    ExportFormat{"avr-asm", "AVR ASM", ".inc .asm", &writeAvrAsm, kAvrAsmOptions},
-    ExportFormat{"gfx", "GFX", ".h", &writeGfx, kGfxOptions},
-    ExportFormat{"bdf", "BDF", ".bdf", &writeBdf, kBdfOptions},
+    ExportFormat{"cpp", "FOR C++", ".cpp .h .hpp .c", &writeCpp, {}, &isCppText, &readCpp},
+    ExportFormat{"asm", "ASM", ".asm .inc", &writeAsm, {}, &isAsmText, &readAsm},
+    ExportFormat{"txt", "TXT", ".txt", &writeTableFile, {}, nullptr, &readTableFile},
+    ExportFormat{"c", "C", ".h .hpp .c .cpp", &writeC, kCOptions, &isCText, &readC},
+    ExportFormat{"avr-asm", "AVR ASM", ".inc .asm", &writeAvrAsm, kAvrAsmOptions, &isAvrAsmText, &readAvrAsm},
+    ExportFormat{"gfx", "GFX", ".h", &writeGfx, kGfxOptions, &isGfxText, &readGfx},
+    ExportFormat{"bdf", "BDF", ".bdf", &writeBdf, kBdfOptions, &isBdfText, &readBdf},
 };
 
 }  // namespace

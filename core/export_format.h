@@ -75,6 +75,9 @@ extern const ExportOption kGfxTypesOption;
 extern const ExportOption kUtf8DecoderOption;
 extern const ExportOption kReplacementOption;
 
+struct OpenedFont;
+struct Settings;
+
 struct ExportFormat {
   std::string_view id;          // the value of --format
   std::string_view caption;     // the window's name for it
@@ -83,6 +86,12 @@ struct ExportFormat {
   // Throws core::Error when the document breaches the format's limits.
   std::string (*write)(const Document& document, const ExportOptions& options);
   std::span<const ExportOption* const> options;  // what it reads beyond the document
+  // Whether a text is of this format, told from its content; nullptr for the table file, which
+  // is what a text of no other format is taken for.
+  bool (*recognises)(std::string_view text) = nullptr;
+  // Reads a text of this format into the edit that loads it over `current` (see font_reading.h).
+  // Throws core::Error "line N: expected WHAT" where the text breaks the format.
+  OpenedFont (*read)(std::string_view text, const Settings& current) = nullptr;
 };
 
 // Every option some format reads, each once, in the order the formats list them.

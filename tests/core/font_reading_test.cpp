@@ -1,0 +1,229 @@
+#include "core/font_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/error.h"
+#include "core/table_edits.h"
+#include "test_support.h"
+
+namespace core {
+namespace {
+
+// A table of random glyphs: widths up to FONT_X_MAX, ink anywhere in the cell (at most 255
+// columns of either, as gfx holds them), every fifth glyph empty.
+Document randomTable(int fontXMax, int fontY, CodePageId page, unsigned seed) {
+  Document document;
+  Settings settings = document.settings();
+  settings.asciiStart.set(60);
+  settings.asciiEnd.set(fontXMax > 64 ? 75 : 100);
+  settings.fontY.set(fontY);
+  settings.fontXMax.set(fontXMax);
+  settings.fontName = "Test */ Sans";
+  settings.size.set(11);
+  settings.bold = true;
+  settings.codePage = page;
+  document.apply({settings, {}});
+  std::mt19937 random(seed);
+  Edit edit;
+  for (int row = 1; row <= settings.characterCount(); ++row) {
+    const bool empty = row % 5 == 0;
+    edit.cells.push_back({kWidthColumn, row, RowMask(empty ? 0 : static_cast<int>(random() % std::min(fontXMax, 255) + 1))});
+    for (int y = 0; y < fontY; ++y) {
+      RowMask mask;
+      for (int x = 0; x < std::min(fontXMax, 255) && !empty; ++x) mask.setPixel(x, random() % 3 == 0);
+      edit.cells.push_back({kFirstMaskColumn + y, row, mask});
+    }
+  }
+  document.apply(edit);
+  document.apply(normaliseEdit(document));
+  return document;
+}
+
+// Export, open, export again: the same text, and the same table.
+TEST(FontReading, EveryFormatOpensAgainAsTheTableThatExportedIt) {
+  struct Case {
+    const char* format;
+    Layout layout;
+  };
+  const Case formats[] = {{"txt", Layout::RowsLsb}, {"cpp", Layout::RowsLsb}, {"asm", Layout::RowsLsb},
+                          {"c", Layout::RowsLsb},   {"c", Layout::RowsMsb},   {"c", Layout::Pages},
+                          {"avr-asm", Layout::RowsLsb}, {"gfx", Layout::RowsLsb}, {"bdf", Layout::RowsLsb}};
+  for (const int fontXMax : {8, 16, 32, 64, 256}) {
+    for (const Case& c : formats) {
+      const ExportFormat& format = *findExportFormat(c.format);
+      const bool classic = format.id == "cpp" || format.id == "asm" || format.id == "txt";
+      const Document original = randomTable(fontXMax, 11, classic ? CodePageId::Cp1251 : CodePageId::Koi8R, fontXMax);
+      ExportOptions options;
+      options.name = "round_trip";
+      options.layout = c.layout;
+      options.baseline = 8;
+      options.gfxTypes = true;
+      options.utf8Decoder = format.id == "c";
+      options.replacement = 42;
+      options.cutByCell = {61, 62};
+      options.cutByWidth = {70};
+      options.bdfEncoding = BdfEncoding::CodePage;
+      SCOPED_TRACE(std::string(c.format) + " " + std::to_string(static_cast<int>(c.layout)) + " at " +
+                   std::to_string(fontXMax));
+      const std::string text = format.write(original, options);
+      EXPECT_EQ(&formatOfText(text), &format);
+
+      Document opened;  // start values: nothing of the original is left to help
+      const OpenedFont read = openFontText(text, opened.settings(), "font");
+      EXPECT_EQ(read.format, &format);
+      EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+      opened.apply(read.edit);
+      const Settings& settings = opened.settings();
+      EXPECT_EQ(settings.asciiStart.value(), original.settings().asciiStart.value());
+      EXPECT_EQ(settings.asciiEnd.value(), original.settings().asciiEnd.value());
+      EXPECT_EQ(settings.fontY.value(), 11);
+      EXPECT_EQ(settings.fontXMax.value(), fontXMax);
+      for (int row = 1; row <= settings.characterCount(); ++row) {
+        ASSERT_EQ(opened.table().width(row), original.table().width(row)) << row;
+        for (int y = 0; y < 11; ++y) ASSERT_EQ(opened.table().mask(row, y), original.table().mask(row, y)) << row << "," << y;
+      }
+      if (!classic) {
+        EXPECT_EQ(settings.fontName, "Test */ Sans");
+        EXPECT_EQ(settings.codePage, CodePageId::Koi8R);
+      }
+      ExportOptions again = read.options;
+      if (classic) again = options;  // the classic formats hold no options
+      EXPECT_EQ(format.write(opened, again), text);
+    }
+  }
+}
+
+// A file that breaks its format fails naming the file, the line and what was expected, and a
+// text of no format is a table file with the table file's own messages.
+TEST(FontReading, BrokenFilesSayWhereAndWhat) {
+  Document document = randomTable(16, 3, CodePageId::Cp1251, 1);
+  const auto exported = [&](const char* format) {
+    ExportOptions options;
+    options.name = "f";
+    return findExportFormat(format)->write(document, options);
+  };
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  std::string cpp = exported("cpp");
+  cpp.replace(cpp.find("ARRAY_WIDTH [NAM_SIMB]={ ") + 25, 1, "x");
+  std::string asmText = exported("asm");
+  asmText.erase(asmText.rfind(','));  // one byte short
+  std::string c = exported("c");
+  c.replace(c.find("0x", c.find("f_bitmap[")), 4, "zz");
+  std::string gfx = exported("gfx");
+  gfx.replace(gfx.find("fGlyphs, 60, 100"), 16, "fGlyphs, 60, 300");
+  std::string bdf = exported("bdf");
+  bdf.erase(bdf.find("ENDFONT"));
+  std::string avr = exported("avr-asm");
+  avr.replace(avr.find(".equ F_HEIGHT = 3"), 17, ".equ F_HEIGHT = 300");
+  const Case cases[] = {
+      {cpp, "font.cpp, line 6: expected a width"},
+      {asmText, "font.cpp, line 54: expected a byte for every row of NAM_SIMB - 1 glyphs of Y_PX rows"},
+      {c, "font.cpp, line 32: expected a number in the bitmap"},
+      {gfx, "font.cpp, line 31: expected six numbers for every code from first to last"},
+      {bdf, "font.cpp, line 411: expected ENDFONT"},
+      {avr, "font.cpp, line 8: expected a glyph height of 0 ... 255 rows"},
+      {"65\r\n2\r\n1\r\n1\r\n\r\n5\r\n\r\n1z\r\n3\r\n", "'1z' is not a valid integer value"},
+      {"Hello\nworld\n1\n2\n3\n4\n5\n6\n7\n", "'Hello' is not a valid integer value"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.message);
+    try {
+      openFontText(test.text, document.settings(), "font.cpp");
+      ADD_FAILURE() << "opened";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), test.message);
+    }
+  }
+  // A text too short for a table file opens as nothing.
+  const OpenedFont nothing = openFontText("65\n1\n", document.settings(), "short.txt");
+  EXPECT_EQ(nothing.format, &tableFileFormat());
+  EXPECT_TRUE(nothing.edit.empty());
+}
+
+// A GFX font as another converter writes it: other names, hex bytes, a glyph a line with
+// comments, 32-bit offsets, a box reaching below the line's cell.
+TEST(FontReading, GfxFontsOfOtherConvertersOpen) {
+  const std::string header = R"(// Created by some converter
+#include <Adafruit_GFX.h>
+const uint8_t Tiny5pt7bBitmaps[] PROGMEM = {
+  0xF4,             // '!'
+  0x69, 0xF9, 0x90, // 'A'
+  0xEF, 0x80 };
+
+const GFXglyph Tiny5pt7bGlyphs[] PROGMEM = {
+  {     0,   1,   6,   2,    0,   -5 },   // 0x21 '!'
+  {     1,   4,   5,   5,    0,   -5 },   // 0x22 '"', drawn as an A
+  {     4,   3,   3,   4,    1,    1 } }; // 0x23, reaches 4 rows under the baseline
+
+const GFXfont Tiny5pt7b PROGMEM = {
+  (uint8_t  *)Tiny5pt7bBitmaps,
+  (GFXglyph *)Tiny5pt7bGlyphs,
+  0x21, 0x23, 7 };
+
+// Approx. 44 bytes
+)";
+  ASSERT_EQ(&formatOfText(header), findExportFormat("gfx"));
+  Document document;
+  const OpenedFont read = openFontText(header, document.settings(), "tiny.h");
+  document.apply(read.edit);
+  const Settings& settings = document.settings();
+  EXPECT_EQ(settings.asciiStart.value(), 0x21);
+  EXPECT_EQ(settings.asciiEnd.value(), 0x23);
+  EXPECT_EQ(settings.fontY.value(), 7);  // yAdvance
+  EXPECT_EQ(settings.fontXMax.value(), 8);
+  EXPECT_EQ(read.options.name, "Tiny5pt7b");
+  // The tallest glyph's top is row 0: the baseline is row 5; '#' ends on row 8 of a 7-row cell.
+  ASSERT_EQ(read.notes.size(), 1u);
+  EXPECT_EQ(read.notes.front(), "glyphs whose box does not fit the cell of 7 rows and 8 columns, cut: 35");
+  EXPECT_EQ(testing::pixels(document, 1, 3), (std::vector<std::string>{"#..", "#..", "#..", "#..", "...", "#..", "..."}));
+  EXPECT_EQ(testing::pixels(document, 2, 5), (std::vector<std::string>{
+                                                 ".##..", "#..#.", "####.", "#..#.", "#..#.", ".....", "....."}));
+  EXPECT_EQ(testing::pixels(document, 3, 5), (std::vector<std::string>{
+                                                 ".....", ".....", ".....", ".....", ".....", ".....", ".###."}));
+  EXPECT_EQ(document.table().width(1), 2);
+  EXPECT_EQ(document.table().width(2), 5);
+  EXPECT_EQ(document.table().width(3), 4);
+}
+
+// A BDF font written by hand: odd boxes, offsets left of the origin and under the baseline, a
+// code of the range without a glyph, glyphs numbered by Unicode read through the code page.
+TEST(FontReading, BdfFontsOfAnySourceOpen) {
+  const std::string bdf =
+      "STARTFONT 2.1\nFONT -misc-hand-medium-r-normal--8-80-75-75-c-60-iso10646-1\nSIZE 8 75 75\n"
+      "FONTBOUNDINGBOX 6 8 -1 -2\nSTARTPROPERTIES 4\nFONT_ASCENT 6\nFONT_DESCENT 2\n"
+      "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 3\n"
+      "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 3 3 1 0\nBITMAP\n40\nA0\nE0\nENDCHAR\n"
+      "STARTCHAR j\nENCODING 1081\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 2 4 -1 -2\nBITMAP\n40\n40\n40\n80\nENDCHAR\n"
+      "STARTCHAR smile\nENCODING 9786\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n"
+      "ENDFONT\n";
+  Document document;
+  const OpenedFont read = openFontText(bdf, document.settings(), "hand.bdf");
+  ASSERT_EQ(read.format, findExportFormat("bdf"));
+  document.apply(read.edit);
+  const Settings& settings = document.settings();
+  // Windows-1251 has 'A' (65) and 'й' (U+0439, 0xE9); the smiling face has no code there.
+  EXPECT_EQ(settings.asciiStart.value(), 65);
+  EXPECT_EQ(settings.asciiEnd.value(), 0xE9);
+  EXPECT_EQ(settings.fontY.value(), 8);
+  EXPECT_EQ(read.options.baseline, 6);
+  ASSERT_EQ(read.notes.size(), 2u);
+  EXPECT_EQ(read.notes[0], "glyphs with no code in Windows-1251, left out: 1");
+  EXPECT_EQ(read.notes[1], "glyphs whose box does not fit the cell of 8 rows and 8 columns, cut: 233");
+  EXPECT_EQ(testing::pixels(document, 1, 5),
+            (std::vector<std::string>{".....", ".....", ".....", "..#..", ".#.#.", ".###.", ".....", "....."}));
+  EXPECT_EQ(document.table().width(1), 5);
+  EXPECT_EQ(document.table().width(2), 0);  // 'B' has no glyph
+  const int j = 0xE9 - 65 + 1;
+  EXPECT_EQ(document.table().width(j), 4);
+  // Column -1 is cut: what is left of the descender stands at column 0.
+  EXPECT_EQ(testing::pixels(document, j, 2),
+            (std::vector<std::string>{"..", "..", "..", "..", "#.", "#.", "#.", ".."}));
+}
+
+}  // namespace
+}  // namespace core
