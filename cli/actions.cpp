@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/flash_budget.h"
+#include "core/font_reading.h"
 #include "core/glyph_subset.h"
 #include "core/save.h"
 #include "core/table_edits.h"
@@ -72,20 +73,37 @@ void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err
   const std::optional<std::u32string> kept = wantedCharacters(command.subset);
   core::Document document;
   document.apply({settingsWithFont(command.font), {}});
+  core::OpenedFont opened;
   {
-    // The file and the edit made of it are let go once the table holds it: the export text
-    // takes their place in memory.
+    // The file is let go once read, and the edit once applied: the export text takes their
+    // place in memory.
     std::string file = core::readFile(command.tableFile);
-    std::optional<core::Edit> load = core::tableFileEdit(file, document.settings());
-    if (!load) {
+    opened = core::openFontText(file, document.settings(), command.tableFile);
+    if (opened.edit.empty()) {
       throw core::Error(core::quotedText(command.tableFile) + " is not a table file: it has fewer than 9 lines");
     }
-    std::string().swap(file);
-    document.apply(*load, core::Document::Inverse::None);
   }
+  for (const core::ReadNote& note : opened.notes) {
+    err << core::quotedText(command.tableFile) << ": " << core::quotedText(core::noteText(note)) << '\n';
+  }
+  document.apply(opened.edit, core::Document::Inverse::None);
+  core::Edit().cells.swap(opened.edit.cells);
+  // What the command line says of the font wins over what the file says.
+  core::Settings settings = document.settings();
+  const core::Settings given = settingsWithFont(command.font);
+  if (command.font.isGiven("--font")) settings.fontName = given.fontName;
+  if (command.font.isGiven("--size")) settings.size = given.size, settings.sizeInPixels = given.sizeInPixels;
+  if (command.font.isGiven("--bold")) settings.bold = true;
+  if (command.font.isGiven("--italic")) settings.italic = true;
+  if (command.font.isGiven("--codepage")) settings.codePage = given.codePage;
+  document.apply({settings, {}}, core::Document::Inverse::None);
   document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
   if (kept) keepOnly(document, *kept, err);
-  writeOutput(command.output, document, out, err);
+  // The options the file was written with, but for those the command line sets.
+  OutputOptions output = command.output;
+  output.options = opened.options;
+  for (const core::ExportOption* option : command.output.given) option->set(output.options, option->get(command.output.options));
+  writeOutput(output, document, out, err);
 }
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

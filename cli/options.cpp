@@ -96,6 +96,7 @@ void addOutputOptions(OptionTable& table, OutputOptions& output) {
       if (const auto refused = option->set(output.options, flag ? "1" : v)) {
         usageError("--" + std::string(option->id) + ": " + *refused);
       }
+      output.given.push_back(option);
     }};
   }
   table["-o"] = {true, [&](const std::string& v) {
@@ -112,7 +113,21 @@ const core::CodePage& parseCodePage(const std::string& option, const std::string
   usageError(option + ": '" + quoted(text) + "' is not one of " + std::string(core::codePageNames()));
 }
 
+void addFontValueOptions(OptionTable& table, FontOptions& font);
+
 void addFontOptions(OptionTable& table, FontOptions& font) {
+  addFontValueOptions(table, font);
+  // Which were given, for convert: those win over what the file says of its font.
+  for (auto& [name, option] : table) {
+    if (name != "--codepage" && name != "--font" && name != "--size" && name != "--bold" && name != "--italic") continue;
+    option.apply = [&font, name, apply = option.apply](const std::string& v) {
+      apply(v);
+      font.given.push_back(name);
+    };
+  }
+}
+
+void addFontValueOptions(OptionTable& table, FontOptions& font) {
   table["--codepage"] = {true, [&](const std::string& v) { font.codePage = parseCodePage("--codepage", v).id; }};
   table["--font"] = {true, [&](const std::string& v) { font.name = v; }};
   table["--size"] = {true, [&](const std::string& v) {

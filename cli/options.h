@@ -1,6 +1,7 @@
 // Command-line parsing for rasterfont-cli, kept apart from the actions so both can be tested.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ struct OutputOptions {
   std::string path = "-";       // "-" is standard output
   bool backup = false;
   bool stats = false;           // --stats: the flash each glyph and the font take, on standard error
+  std::vector<const core::ExportOption*> given;  // the format options the command line set
 };
 
 // Font options as the window holds them; in `convert` they only reach the header comment.
@@ -36,6 +38,10 @@ struct FontOptions {
   core::CodePageId codePage = core::CodePageId::Cp1251;  // --codepage NAME
   bool bold = false;
   bool italic = false;
+  std::vector<std::string> given;  // the options the command line set ("--font", "--size" ...)
+  bool isGiven(std::string_view option) const {
+    return std::find(given.begin(), given.end(), option) != given.end();
+  }
 };
 
 // --chars TEXT and --chars-from FILE: keep only the glyphs of these characters.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/decimal.h"
 #include "core/error.h"
 #include "core/table_file.h"
 
@@ -123,6 +124,25 @@ void readCutNote(std::string_view text, ExportOptions& options) {
       options.cutByWidth = std::move(codes), codes.clear();
     }
   }
+}
+
+std::string noteText(const ReadNote& note) {
+  std::string codes;
+  for (const int code : note.codes) codes += " " + toDecimal(code);
+  switch (note.kind) {
+    case ReadNote::Kind::CutGlyphs:
+      return "glyphs whose box does not fit the cell of " + toDecimal(note.rows) + " rows and " + toDecimal(note.columns) +
+             " columns, cut:" + codes;
+    case ReadNote::Kind::CodesAbove255:
+      return "codes 256 ... " + toDecimal(note.last) + " were left out: a table holds codes up to 255";
+    case ReadNote::Kind::NoCode:
+      return "glyphs with no code in " + note.page + ", left out: " + toDecimal(note.count);
+    case ReadNote::Kind::OtherFonts:
+      return "the file holds " + toDecimal(note.count) + " fonts; only the first, " + note.name + ", was read";
+    case ReadNote::Kind::UnknownCharset:
+      return "charset " + note.name + " is no code page of this program: its codes are taken as " + note.page;
+  }
+  return {};
 }
 
 OpenedFont readTableFile(std::string_view text, const Settings& current) {

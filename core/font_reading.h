@@ -12,6 +12,24 @@
 
 namespace core {
 
+// What of a file the table could not hold, for the user to be told.
+struct ReadNote {
+  enum class Kind {
+    CutGlyphs,       // glyphs whose box does not fit the cell: `codes`, the cell `rows` x `columns`
+    CodesAbove255,   // a GFX font's codes 256 ... `last`, which no table holds
+    NoCode,          // `count` glyphs of a font numbered by Unicode that the code page lacks
+    OtherFonts,      // `count` fonts in the file; only the first, `name`, was read
+    UnknownCharset,  // a charset `name` that is no code page here: its codes taken as `page`
+  };
+  Kind kind;
+  std::vector<int> codes;
+  int rows = 0, columns = 0, last = 0, count = 0;
+  std::string name;
+  std::string page;
+};
+// The note in English, as the command line says it.
+std::string noteText(const ReadNote& note);
+
 // A file opened: which format it is, the edit that loads it over the current settings (an
 // empty one for a table file too short to read), the options it was written with, and what of
 // it the table could not hold.
@@ -19,7 +37,7 @@ struct OpenedFont {
   const ExportFormat* format = nullptr;
   Edit edit;
   ExportOptions options;
-  std::vector<std::string> notes;
+  std::vector<ReadNote> notes;
 };
 
 // The format of a text: the first whose reader recognises it; the table file when none does.

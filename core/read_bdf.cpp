@@ -165,8 +165,8 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
       if (registry == page.bdfRegistry && encoding == page.bdfEncoding) settings.codePage = page.id, known = true;
     }
     if (!known && !registry.empty()) {
-      opened.notes.push_back("charset " + registry + "-" + encoding + " is no code page of this program: its codes are taken as " +
-                             std::string(codePage(settings.codePage).caption));
+      opened.notes.push_back({ReadNote::Kind::UnknownCharset, {}, 0, 0, 0, 0, registry + "-" + encoding,
+                              std::string(codePage(settings.codePage).caption)});
     }
     opened.options.bdfEncoding = BdfEncoding::CodePage;
   }
@@ -200,7 +200,7 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
   }
   if (highest < 0) expectedAt(line, "a glyph of a code in " + std::string(page.caption));
   if (outside > 0) {
-    opened.notes.push_back("glyphs with no code in " + std::string(page.caption) + ", left out: " + toDecimal(outside));
+    opened.notes.push_back({ReadNote::Kind::NoCode, {}, 0, 0, 0, static_cast<int>(outside), {}, std::string(page.caption)});
   }
   const bool own = note.has_value();
   const std::int64_t baseline = noteBaseline.value_or(ascent);
@@ -252,10 +252,7 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
     addGlyphCells(opened.edit, row, g->advance >= 0 ? g->advance : std::max<std::int64_t>(fontAdvance, 0), rows);
   }
   if (!cut.empty()) {
-    std::string codes;
-    for (const int code : cut) codes += " " + toDecimal(code);
-    opened.notes.push_back("glyphs whose box does not fit the cell of " + toDecimal(height) + " rows and " +
-                           toDecimal(fontXMax) + " columns, cut:" + codes);
+    opened.notes.push_back({ReadNote::Kind::CutGlyphs, cut, static_cast<int>(height), static_cast<int>(fontXMax), 0, 0, {}, {}});
   }
   return opened;
 }

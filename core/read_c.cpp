@@ -319,8 +319,7 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   requireValue(!fonts.empty(), tokens.line(), "a GFXfont");
   const Font& font = fonts.front();
   if (fonts.size() > 1) {
-    opened.notes.push_back("the file holds " + toDecimal(static_cast<std::int64_t>(fonts.size())) +
-                           " fonts; only the first, " + font.name + ", was read");
+    opened.notes.push_back({ReadNote::Kind::OtherFonts, {}, 0, 0, 0, static_cast<int>(fonts.size()), font.name, {}});
   }
   const auto bitmapFound = byteArrays.find(font.bitmap);
   const auto glyphsFound = glyphArrays.find(font.glyphs);
@@ -336,7 +335,7 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   const std::int64_t last = std::min<std::int64_t>(font.last, 255);
   const std::int64_t count = last - font.first + 1;
   if (font.last > 255) {
-    opened.notes.push_back("codes " + toDecimal(256) + " ... " + toDecimal(font.last) + " were left out: a table holds codes up to 255");
+    opened.notes.push_back({ReadNote::Kind::CodesAbove255, {}, 0, 0, static_cast<int>(std::min<std::int64_t>(font.last, 1 << 30)), 0, {}, {}});
   }
   requireValue(font.yAdvance >= 0 && font.yAdvance <= 255, font.line, "a yAdvance of 0 ... 255");
 
@@ -396,10 +395,7 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
     addGlyphCells(opened.edit, static_cast<int>(k + 1), glyph[3], rows);
   }
   if (!cut.empty()) {
-    std::string codes;
-    for (const int code : cut) codes += " " + toDecimal(code);
-    opened.notes.push_back("glyphs whose box does not fit the cell of " + toDecimal(height) + " rows and " +
-                           toDecimal(fontXMax) + " columns, cut:" + codes);
+    opened.notes.push_back({ReadNote::Kind::CutGlyphs, cut, static_cast<int>(height), static_cast<int>(fontXMax), 0, 0, {}, {}});
   }
   return opened;
 }

@@ -208,6 +208,17 @@ const core::ExportFormat& ExportPart::chosenFormat() const {
   return core::exportFormats()[static_cast<std::size_t>(std::max(Formats->checkedId(), 0))];
 }
 
+void ExportPart::takeFormat(const core::ExportFormat& format, const core::ExportOptions& options) {
+  const auto formats = core::exportFormats();
+  const auto index = static_cast<int>(&format - formats.data());
+  if (QAbstractButton* button = Formats->button(index)) button->setChecked(true);
+  for (const OptionControl& control : options_) {
+    if (core::takesOption(format, *control.option)) {
+      setOptionText(control, QString::fromStdString(control.option->get(options)));
+    }
+  }
+}
+
 core::ExportOptions ExportPart::exportOptions(const QString& file) const {
   core::ExportOptions options;
   const core::ExportFormat& format = chosenFormat();

@@ -44,6 +44,9 @@ class ExportPart : public QObject {
   const std::vector<OptionControl>& optionControls() const { return options_; }
 
   const core::ExportFormat& chosenFormat() const;
+  // Chooses a format and sets its options' controls to `options`: an opened file is saved again
+  // as it was written.
+  void takeFormat(const core::ExportFormat& format, const core::ExportOptions& options);
   // The options the controls set for a save to `file` (empty: none); throws a message saying
   // why when one is refused (a name that is no C identifier).
   core::ExportOptions exportOptions(const QString& file) const;

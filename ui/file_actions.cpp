@@ -11,7 +11,7 @@
 
 #include "core/file_io.h"
 #include "core/save.h"
-#include "core/table_file.h"
+#include "core/font_reading.h"
 #include "ui/dialogs.h"
 #include "ui/editor_document.h"
 #include "ui/export_part.h"
@@ -21,6 +21,33 @@
 #include "ui/window_style.h"
 
 namespace ui {
+
+namespace {
+
+// What of an opened file the table could not hold, in the window's words.
+QString noteInRussian(const core::ReadNote& note) {
+  QStringList codes;
+  for (const int code : note.codes) codes << QString::number(code);
+  const QString page = QString::fromStdString(note.page);
+  switch (note.kind) {
+    case core::ReadNote::Kind::CutGlyphs:
+      return QStringLiteral("не уместились в ячейку %1 × %2 и обрезаны глифы: %3")
+          .arg(note.rows).arg(note.columns).arg(codes.join(QLatin1Char(' ')));
+    case core::ReadNote::Kind::CodesAbove255:
+      return QStringLiteral("коды 256 … %1 пропущены: таблица держит коды до 255").arg(note.last);
+    case core::ReadNote::Kind::NoCode:
+      return QStringLiteral("глифов без кода в %1 пропущено: %2").arg(page).arg(note.count);
+    case core::ReadNote::Kind::OtherFonts:
+      return QStringLiteral("в файле шрифтов: %1; прочитан первый, %2").arg(note.count).arg(QString::fromStdString(note.name));
+    case core::ReadNote::Kind::UnknownCharset:
+      return QStringLiteral("кодировка %1 не из списка программы: коды взяты как %2")
+          .arg(QString::fromStdString(note.name), page);
+  }
+  return {};
+}
+
+}  // namespace
+
 namespace {
 
 constexpr int kRecentFiles = 8;
@@ -124,12 +151,19 @@ void FileActions::loadFile(const QString& name) {
   export_.textPane->show();
   export_.textPane->raise();
   export_.showText(core::readFile(fileName(name)), false);
-  const auto load = core::tableFileEdit(export_.TextPreView->rows()->bytes(), document.settings());
-  if (!load) return;
+  core::OpenedFont opened =
+      core::openFontText(export_.TextPreView->rows()->bytes(), document.settings(), name.toStdString());
+  if (opened.edit.empty()) return;
   document.perform(QStringLiteral("Загрузка ") + QFileInfo(name).fileName(), [&] {
-    document.apply(*load);
+    document.apply(opened.edit);
     context_.refresh();
   });
+  // An export opened is saved again in its own format and options; a table file leaves the
+  // format as it was.
+  if (opened.format != &core::tableFileFormat()) export_.takeFormat(*opened.format, opened.options);
+  QStringList notes;
+  for (const core::ReadNote& note : opened.notes) notes << noteInRussian(note);
+  if (!notes.isEmpty()) context_.showStatus(notes.join(QStringLiteral("; ")));
   document.markSaved();
   document.markGlyphsKept();
   document.setClipReport({});  // a file holds no capture to report on

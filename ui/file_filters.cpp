@@ -29,8 +29,23 @@ QString saveFilter(const core::ExportFormat& format) {
 }
 
 QString openFilter() {
-  return QStringLiteral("Файлы программы BAK и TXT (%1 %2);;TXT (%1);;BAK (%2)")
-      .arg(anyCasePattern(QStringLiteral(".txt")), anyCasePattern(QStringLiteral(".bak")));
+  // Every format that reads, told apart by content, so the first filter offers them all; then
+  // the table files and each format on its own.
+  QStringList all{anyCasePattern(QStringLiteral(".txt")), anyCasePattern(QStringLiteral(".bak"))};
+  QStringList each;
+  for (const core::ExportFormat& format : core::exportFormats()) {
+    if (!format.read || &format == &core::tableFileFormat()) continue;
+    QStringList patterns;
+    for (const QString& extension : extensionsOf(format)) {
+      patterns << anyCasePattern(extension);
+      if (!all.contains(patterns.back())) all << patterns.back();
+    }
+    each << QString::fromUtf8(format.caption.data(), static_cast<qsizetype>(format.caption.size())) +
+                QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return QStringLiteral("Все шрифты (%1);;Файлы программы BAK и TXT (%2 %3);;TXT (%2);;BAK (%3);;")
+             .arg(all.join(QLatin1Char(' ')), anyCasePattern(QStringLiteral(".txt")), anyCasePattern(QStringLiteral(".bak"))) +
+         each.join(QStringLiteral(";;")) + QStringLiteral(";;Все файлы (*)");
 }
 
 QString saveName(const QString& chosen, const core::ExportFormat& format) {

@@ -19,7 +19,8 @@ QStringList extensionsOf(const core::ExportFormat& format);
 // "TXT (*.[tT][xX][tT])": the one filter of a save in this format.
 QString saveFilter(const core::ExportFormat& format);
 
-// The filter of the open dialog: table files and backups.
+// The filter of the open dialog: every format that reads, then table files and backups, then
+// each format on its own.
 QString openFilter();
 
 // The name a save in this format writes: as chosen when it ends in one of the format's

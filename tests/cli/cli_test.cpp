@@ -389,6 +389,37 @@ TEST_F(Cli, GlyphSubsetsKeepOnlyTheCharactersNamed) {
   EXPECT_EQ(missing.err, "Cannot open file " + path("none.c") + "\n");
 }
 
+// Every export converts back: to its own format byte for byte (the font, the code page, the cut
+// glyphs and the options it was written with come from the file), and to the table file as
+// rendered.
+TEST_F(Cli, EveryExportConvertsBack) {
+  const std::vector<std::string> render = {"render", "--font", "DejaVu Sans", "--codepage", "koi8-r", "--range",
+                                           "0xC0-0xDF", "--height", "15", "--max-width", "16"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = render;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return runCli(arguments);
+  };
+  const Result table = with({"--format", "txt"});
+  for (const char* format : {"cpp", "asm", "c", "avr-asm", "gfx", "bdf"}) {
+    SCOPED_TRACE(format);
+    const Result exported = with({"--format", format, "--name", "menu", "-o", path(std::string("font.") + format)});
+    ASSERT_EQ(exported.status, kExitSuccess) << exported.err;
+    // The classic formats do not hold the code page: the command line says it.
+    std::vector<std::string> convert = {"convert", path(std::string("font.") + format), "--format", format};
+    if (format == std::string("cpp") || format == std::string("asm")) convert.insert(convert.end(), {"--codepage", "koi8-r"});
+    const Result same = runCli(convert);
+    EXPECT_EQ(same.status, kExitSuccess) << same.err;
+    EXPECT_EQ(same.out, readFile(path(std::string("font.") + format)));
+    const Result asTable = runCli({"convert", path(std::string("font.") + format), "--format", "txt"});
+    EXPECT_EQ(asTable.out, table.out);
+  }
+  // The command line wins over the file: another name, layout and size.
+  const Result other = runCli({"convert", path("font.c"), "--format", "c", "--name", "other", "--layout", "pages"});
+  EXPECT_NE(other.out.find("other_bitmap[OTHER_COUNT][OTHER_PAGES][OTHER_COLUMNS]"), std::string::npos);
+  EXPECT_NE(other.out.find("codes 192 ... 223 of KOI8-R"), std::string::npos);
+}
+
 TEST_F(Cli, RenderFromAFontFileNamesItsFamily) {
   const Result result = runCli({"render", "--font-file",
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--range",

@@ -73,7 +73,7 @@ TEST(FontReading, EveryFormatOpensAgainAsTheTableThatExportedIt) {
       Document opened;  // start values: nothing of the original is left to help
       const OpenedFont read = openFontText(text, opened.settings(), "font");
       EXPECT_EQ(read.format, &format);
-      EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+      EXPECT_TRUE(read.notes.empty()) << noteText(read.notes.front());
       opened.apply(read.edit);
       const Settings& settings = opened.settings();
       EXPECT_EQ(settings.asciiStart.value(), original.settings().asciiStart.value());
@@ -179,7 +179,7 @@ const GFXfont Tiny5pt7b PROGMEM = {
   EXPECT_EQ(read.options.name, "Tiny5pt7b");
   // The tallest glyph's top is row 0: the baseline is row 5; '#' ends on row 8 of a 7-row cell.
   ASSERT_EQ(read.notes.size(), 1u);
-  EXPECT_EQ(read.notes.front(), "glyphs whose box does not fit the cell of 7 rows and 8 columns, cut: 35");
+  EXPECT_EQ(noteText(read.notes.front()), "glyphs whose box does not fit the cell of 7 rows and 8 columns, cut: 35");
   EXPECT_EQ(testing::pixels(document, 1, 3), (std::vector<std::string>{"#..", "#..", "#..", "#..", "...", "#..", "..."}));
   EXPECT_EQ(testing::pixels(document, 2, 5), (std::vector<std::string>{
                                                  ".##..", "#..#.", "####.", "#..#.", "#..#.", ".....", "....."}));
@@ -212,8 +212,8 @@ TEST(FontReading, BdfFontsOfAnySourceOpen) {
   EXPECT_EQ(settings.fontY.value(), 8);
   EXPECT_EQ(read.options.baseline, 6);
   ASSERT_EQ(read.notes.size(), 2u);
-  EXPECT_EQ(read.notes[0], "glyphs with no code in Windows-1251, left out: 1");
-  EXPECT_EQ(read.notes[1], "glyphs whose box does not fit the cell of 8 rows and 8 columns, cut: 233");
+  EXPECT_EQ(noteText(read.notes[0]), "glyphs with no code in Windows-1251, left out: 1");
+  EXPECT_EQ(noteText(read.notes[1]), "glyphs whose box does not fit the cell of 8 rows and 8 columns, cut: 233");
   EXPECT_EQ(testing::pixels(document, 1, 5),
             (std::vector<std::string>{".....", ".....", ".....", "..#..", ".#.#.", ".###.", ".....", "....."}));
   EXPECT_EQ(document.table().width(1), 5);

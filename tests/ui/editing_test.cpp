@@ -316,6 +316,37 @@ class EditingTest : public QObject {
     QCOMPARE(form.dialogs->errors, QStringList());
   }
 
+  // Every export the window saves opens again from Файл → Недавние файлы: the same table, and
+  // the format chosen as it was saved, ready to be saved again.
+  void everyExportOpensAgainFromTheRecentFiles() {
+    Form form;
+    QTemporaryDir dir;
+    form.window->setStateStore(std::make_unique<QSettings>(dir.filePath(QStringLiteral("state.ini")), QSettings::IniFormat));
+    form.capture();
+    auto* recent = form.window->findChild<QMenu*>(QStringLiteral("RecentFiles"));
+    for (const char* button : {"Cpp", "Asm", "BIN", "c", "avr-asm", "gfx", "bdf"}) {
+      const QString name = dir.filePath(QStringLiteral("font_") + QString::fromLatin1(button).toLower());
+      form.at<QAbstractButton>(button)->click();
+      form.dialogs->fileAnswers << name;
+      form.at<QAbstractButton>("SaveAs")->click();
+      const QStringList table = form.table();
+      // Another format chosen and the table changed, so that the opening has all to restore.
+      form.at<QAbstractButton>(button == std::string("Cpp") ? "Asm" : "Cpp")->click();
+      form.capture();
+      form.at<ui::SpinEdit>("YMax")->setValue(9);
+      form.dialogs->saveChoices << ui::SaveChoice::Discard;
+      QVERIFY(!recent->actions().isEmpty());
+      QAction* entry = recent->actions().front();
+      QVERIFY(entry->data().toString().startsWith(name));
+      entry->trigger();
+      QCOMPARE(form.dialogs->errors, QStringList());
+      QCOMPARE(form.table(), table);
+      QVERIFY(form.at<QAbstractButton>(button == std::string("BIN") ? "Cpp" : button)->isChecked());
+      QVERIFY(form.undo()->undoText().startsWith(QStringLiteral("Загрузка font_")));
+      QVERIFY(!form.window->isWindowModified());
+    }
+  }
+
   void theKeyboardMovesACursorTogglesAndShifts() {
     Form form;
     form.editor()->setFixedSize(185, 398);
