@@ -13,7 +13,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus
   xvfb xauth
   gcc-avr avr-libc binutils-avr avra xfonts-utils otf2bdf
 )

@@ -120,9 +120,9 @@ void addFontOptions(OptionTable& table, FontOptions& font) {
   // Which were given, for convert: those win over what the file says of its font.
   for (auto& [name, option] : table) {
     if (name != "--codepage" && name != "--font" && name != "--size" && name != "--bold" && name != "--italic") continue;
-    option.apply = [&font, name, apply = option.apply](const std::string& v) {
+    option.apply = [&font, given = name, apply = option.apply](const std::string& v) {
       apply(v);
-      font.given.push_back(name);
+      font.given.push_back(given);
     };
   }
 }
@@ -253,8 +253,10 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
     FontsCommand fonts;
     OptionTable options;
     options["--coverage"] = {true, [&](const std::string& v) { fonts.coverage = &parseCodePage("--coverage", v); }};
+    options["--bitmap"] = {false, [&](const std::string&) { fonts.bitmap = true; }};
     const auto positional = applyOptions(arguments, 1, options);
     if (!positional.empty()) usageError("fonts takes no arguments");
+    if (fonts.bitmap && fonts.coverage) usageError("--bitmap and --coverage exclude each other");
     return fonts;
   }
   usageError("unknown command '" + quoted(command) + "'");
@@ -293,13 +295,14 @@ std::string formatOptionLines() {
 
 std::string usageText() {
   std::string text = R"(Usage:
-  rasterfont-cli convert TABLEFILE [options]
-      Loads a table file and writes its export text.
+  rasterfont-cli convert FILE [options]
+      Opens a font file of any format this program writes (the table file, cpp, asm, c,
+      avr-asm, gfx, bdf) or a GFX header of another converter, and writes its export text.
   rasterfont-cli render [options]
       Renders a range of characters of a font into a bitmap font and writes its export text.
-  rasterfont-cli fonts [--coverage PAGE]
+  rasterfont-cli fonts [--coverage PAGE | --bitmap]
       Lists the installed scalable font families (with --coverage, those that have every
-      character of the code page).
+      character of the code page; with --bitmap, the installed bitmap fonts and their files).
 
 Output (convert, render):
   --format FORMAT        export format (default cpp):
@@ -316,7 +319,8 @@ Output (convert, render):
 
 Font (convert: header comment only):
   --font NAME            font family (default "Arial")
-  --font-file PATH       render: use this font file instead of looking a family up
+  --font-file PATH       render: use this font file instead of looking a family up: a scalable
+                         font, or a bitmap font (PCF, BDF) drawn at its own size
   --size PT              size in points, 0..255 (default 12), or in pixels: 16px (1..255)
   --bold, --italic       style (default off)
   --codepage PAGE        what the codes stand for: cp1251 (default), cp1250, cp1252, cp866,

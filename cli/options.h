@@ -78,6 +78,7 @@ struct RenderCommand {
 
 struct FontsCommand {
   const core::CodePage* coverage = nullptr;  // --coverage PAGE: families with all its characters
+  bool bitmap = false;                        // --bitmap: the installed bitmap fonts instead
 };
 
 using Command = std::variant<HelpCommand, ConvertCommand, RenderCommand, FontsCommand>;

@@ -43,6 +43,15 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
       err << notice << '\n';
     }
   }
+  if (rasterizer.font().fixedSize) {
+    // A bitmap font's strike has its own size: the comments say it, in pixels.
+    if (command.fit == RenderCommand::Fit::Size) {
+      throw core::Error("--fit size: " + core::quotedText(command.font.file) + " is a bitmap font of one size");
+    }
+    settings.size.set(rasterizer.font().pixelsPerEm);
+    settings.sizeInPixels = true;
+    rasterizer.setFont(core::fontRequest(settings));
+  }
   const std::u32string characters = core::rangeText(settings);
   const std::string missing = render::missingGlyphsNotice(
       rasterizer.font(), rasterizer.missingGlyphs(characters), static_cast<int>(characters.size()));
@@ -85,6 +94,13 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
 }
 
 void listFonts(const FontsCommand& command, std::ostream& out) {
+  if (command.bitmap) {
+    render::FontLookup lookup;
+    for (const render::BitmapFont& font : lookup.bitmapFonts()) {
+      out << font.family << ", " << font.pixels << " px, " << font.style << ", " << font.charset << ": " << font.file << '\n';
+    }
+    return;
+  }
   std::u32string characters;
   if (command.coverage) {
     // The printable characters of the page: controls are in no font.

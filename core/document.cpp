@@ -29,6 +29,7 @@ constexpr SettingEffect kSettingEffects[] = {
     {&differs<&Settings::addPixelsX>, false, false, true},
     {&differs<&Settings::offset>, false, false, true},
     {&differs<&Settings::fontName>, false, false, true},
+    {&differs<&Settings::fontFile>, false, false, true},
     {&differs<&Settings::bold>, false, false, true},
     {&differs<&Settings::italic>, false, false, true},
     {&differs<&Settings::autoOffset>, false, false, false},

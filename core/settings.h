@@ -81,6 +81,7 @@ struct Settings {
   SpinValue addPixelsX{rules::kAddPixelsX};
   SpinValue offset{rules::kOffset};
   std::string fontName = "Arial";  // UTF-8; written to exports in Windows-1251
+  std::string fontFile;  // a font file (a bitmap font's strike) used instead of looking fontName up
   bool bold = false;
   bool italic = false;
   bool autoOffset = true;

@@ -39,7 +39,8 @@ void TextRasterizer::textRows(std::u32string_view text, int x, int y, int column
 }
 
 FontRequest fontRequest(const Settings& settings) {
-  return {settings.fontName, settings.size, settings.bold, settings.italic, settings.sizeInPixels, settings.codePage};
+  return {settings.fontName, settings.size, settings.bold, settings.italic, settings.sizeInPixels, settings.codePage,
+          settings.fontFile};
 }
 
 GlyphInk TextRasterizer::glyphInk(char32_t character) {

@@ -24,6 +24,7 @@ struct FontRequest {
   bool italic = false;
   bool pixels = false;
   CodePageId codePage = CodePageId::Cp1251;  // a symbol font's glyphs are looked up by its bytes
+  std::string file{};  // a font file to render instead of looking `name` up
 
   friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };

@@ -1,6 +1,6 @@
-// Table-file loading followed by export in every format and layout of whatever loaded, at every width the
-// file asks for. A failed load changes nothing; a loaded table exports, and its table file loads
-// again to the same text.
+// Opening a file of any format (the table file, the classic C++ and ASM, c, avr-asm, gfx, bdf),
+// then export in every format and layout of whatever opened. A failed opening changes nothing;
+// an opened table exports, and each export opens again to the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,39 +9,44 @@
 #include "core/document.h"
 #include "core/error.h"
 #include "core/export_format.h"
+#include "core/font_reading.h"
 #include "core/table_edits.h"
-#include "core/table_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   core::Document document;
-  std::optional<core::Edit> load;
+  core::OpenedFont opened;
   try {
-    load = core::tableFileEdit(text, document.settings());
+    opened = core::openFontText(text, document.settings(), "fuzz");
   } catch (const core::Error&) {
     return 0;  // an edit is made only from a file that was read whole
   }
-  if (!load) return 0;
-  document.apply(*load);
+  if (opened.edit.empty()) return 0;
+  document.apply(opened.edit);
   document.apply(core::normaliseEdit(document));
   for (const core::ExportFormat& format : core::exportFormats()) {
     for (const core::Layout layout : {core::Layout::RowsLsb, core::Layout::RowsMsb, core::Layout::Pages}) {
-      core::ExportOptions options;
+      core::ExportOptions options = opened.options;
       options.layout = layout;
+      std::string exported;
       try {
-        format.write(document, options);
+        exported = format.write(document, options);
       } catch (const core::Error&) {
-        // a table beyond a format's limits is refused with a message, never written wrapped
+        continue;  // a table beyond a format's limits is refused with a message, never written wrapped
       }
+      // What was written opens again as the same table: written once more, the same text.
+      core::Document again;  // with the page the classic formats do not hold
+      core::Settings start = again.settings();
+      start.codePage = document.settings().codePage;
+      again.apply({start, {}});
+      const core::OpenedFont reopened = core::openFontText(exported, again.settings(), "export");
+      if (reopened.format != &format && !reopened.edit.empty()) std::abort();
+      if (reopened.edit.empty()) continue;  // a table of no rows has fewer than 9 lines
+      again.apply(reopened.edit);
+      again.apply(core::normaliseEdit(again));
+      const bool classic = format.id == "cpp" || format.id == "asm" || format.id == "txt";
+      if (format.write(again, classic ? options : reopened.options) != exported) std::abort();
     }
   }
-
-  const std::string saved = core::tableFileFormat().write(document, {});
-  core::Document again;
-  const auto reload = core::tableFileEdit(saved, again.settings());
-  if (!reload) return 0;  // a table of no rows has fewer than 9 lines
-  again.apply(*reload);
-  again.apply(core::normaliseEdit(again));
-  if (core::tableFileFormat().write(again, {}) != saved) std::abort();
   return 0;
 }

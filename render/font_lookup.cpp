@@ -120,4 +120,14 @@ std::vector<std::string> FontLookup::families(std::u32string_view characters) {
   return names;
 }
 
+std::vector<std::string> FontLookup::fontFolders() {
+  std::vector<std::string> folders;
+  FcStrList* list = FcConfigGetFontDirs(state().config.get());
+  for (const FcChar8* folder = FcStrListNext(list); folder; folder = FcStrListNext(list)) {
+    folders.emplace_back(reinterpret_cast<const char*>(folder));
+  }
+  FcStrListDone(list);
+  return folders;
+}
+
 }  // namespace render

@@ -17,6 +17,19 @@ struct FontMatch {
   double slant = 0.0;        // no italic face: shear x by slant * y
 };
 
+// An installed bitmap font (X11's PCF and BDF): a strike of one pixel size in one file.
+struct BitmapFont {
+  std::string family;
+  std::string style;
+  int pixels = 0;
+  std::string charset;  // "ISO10646-1", "Microsoft-CP1251", "KOI8-R"
+  std::string file;
+};
+
+// The bitmap fonts among the files of these folders (not their subfolders), sorted by family,
+// size, style and file. Files FreeType cannot open are left out.
+std::vector<BitmapFont> bitmapFontsIn(const std::vector<std::string>& folders);
+
 class FontLookup {
  public:
   FontLookup();
@@ -31,6 +44,13 @@ class FontLookup {
   // Every family name of every installed scalable font, once each, sorted without regard to case.
   // With `characters`, only the families of faces that hold every one of them.
   std::vector<std::string> families(std::u32string_view characters = {});
+
+  // Every folder fontconfig takes fonts from, subfolders included.
+  std::vector<std::string> fontFolders();
+  // Every installed bitmap font. The folders are searched, not fontconfig's list: the
+  // configuration may keep bitmap fonts out of it, and it leaves out fonts without a Unicode
+  // charset (Terminus's cp1251 and koi8-r files).
+  std::vector<BitmapFont> bitmapFonts() { return bitmapFontsIn(fontFolders()); }
 
  private:
   struct State;

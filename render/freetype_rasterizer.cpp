@@ -5,12 +5,14 @@
 #include FT_BITMAP_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_BDF_H
 
 #include <algorithm>
 #include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <strings.h>
 #include <unordered_map>
 #include <optional>
 #include <tuple>
@@ -53,7 +55,33 @@ using Glyph = MonoGlyph;
 struct FaceEntry {
   FaceHandle face;
   int pixelsPerEm = -1;  // the size last set on the face
+  bool fixed = false;     // a bitmap font: strikes of fixed sizes only
+  bool byteCoded = false;  // its glyphs are found by the bytes of a code page
+  std::optional<core::CodePageId> bytePage = std::nullopt;  // that page, when the font's charset names one of ours
 };
+
+// The page of a bitmap font's charset ("Microsoft-CP1251", "KOI8-R", "ISO8859-5"), if it is one.
+std::optional<core::CodePageId> pageOfCharset(FT_Face face) {
+  const char* encoding = nullptr;
+  const char* registry = nullptr;
+  if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !encoding || !registry) return std::nullopt;
+  for (const core::CodePage& page : core::codePages()) {
+    if (strcasecmp(registry, std::string(page.bdfRegistry).c_str()) == 0 &&
+        strcasecmp(encoding, std::string(page.bdfEncoding).c_str()) == 0) {
+      return page.id;
+    }
+  }
+  return std::nullopt;
+}
+
+// The strike whose height is nearest to `pixels`.
+int nearestStrike(FT_Face face, int pixels) {
+  int best = 0;
+  for (int i = 1; i < face->num_fixed_sizes; ++i) {
+    if (std::abs(face->available_sizes[i].height - pixels) < std::abs(face->available_sizes[best].height - pixels)) best = i;
+  }
+  return best;
+}
 
 // One face at one size and style: its cell metrics and the glyphs rendered so far.
 struct GlyphSet {
@@ -170,13 +198,19 @@ struct FreeTypeRasterizer::Impl {
       throw FontError("Cannot open font file " + core::quotedText(file) + ": " + errorText(error));
     }
     FaceHandle handle(raw);
-    if (!FT_IS_SCALABLE(raw)) {
-      throw FontError("Cannot use font file " + core::quotedText(file) + ": it is not a scalable font");
+    FaceEntry entry{std::move(handle)};
+    entry.fixed = !FT_IS_SCALABLE(raw);
+    if (entry.fixed && raw->num_fixed_sizes <= 0) {
+      throw FontError("Cannot use font file " + core::quotedText(file) + ": it is neither a scalable nor a bitmap font");
     }
-    if (FT_Select_Charmap(raw, FT_ENCODING_UNICODE) != 0) {
-      FT_Select_Charmap(raw, FT_ENCODING_MS_SYMBOL);
+    if (FT_Select_Charmap(raw, FT_ENCODING_UNICODE) != 0 && FT_Select_Charmap(raw, FT_ENCODING_MS_SYMBOL) != 0 &&
+        raw->num_charmaps > 0) {
+      // A bitmap font of a code page (Terminus's cp1251 files): no Unicode map, glyphs by byte.
+      FT_Set_Charmap(raw, raw->charmaps[0]);
+      entry.byteCoded = true;
+      entry.bytePage = pageOfCharset(raw);
     }
-    return faces.emplace(key, FaceEntry{std::move(handle)}).first->second;
+    return faces.emplace(key, std::move(entry)).first->second;
   }
 
   int pixelsOf(const core::FontRequest& request) const {
@@ -188,12 +222,15 @@ struct FreeTypeRasterizer::Impl {
     return static_cast<int>((product + 36) / 72);
   }
 
-  void select(const std::string& file, int index, int ppem, bool bold, double slantValue) {
+  void select(const std::string& file, int index, int requestedPpem, bool bold, double slantValue) {
     FaceEntry& entry = openFace(file, index);
     face = &entry;
     embolden = bold;
-    slant = slantValue;
-    const SetKey key{file, index, ppem, bold, slantValue, codePage};
+    // A strike has its own size, and no outline to slant.
+    const int ppem = entry.fixed ? entry.face->available_sizes[nearestStrike(entry.face.get(), requestedPpem)].height
+                                 : requestedPpem;
+    slant = entry.fixed ? 0.0 : slantValue;
+    const SetKey key{file, index, ppem, bold, slant, codePage};
     if (sets.size() >= kMaxGlyphSets && !sets.contains(key)) {
       // Stepping through sizes must not pile up glyphs: start the cache afresh.
       sets.clear();
@@ -205,6 +242,7 @@ struct FreeTypeRasterizer::Impl {
       if (!chosen.measured) computeMetrics(chosen, ppem);
     }
     resolved.pixelsPerEm = ppem;
+    resolved.fixedSize = entry.fixed;
     resolved.ascent = chosen.ascent;
     resolved.descent = chosen.descent;
     resolved.family = entry.face->family_name ? entry.face->family_name : "";
@@ -217,7 +255,9 @@ struct FreeTypeRasterizer::Impl {
 
   void setSize(int ppem) {
     if (face->pixelsPerEm == ppem) return;
-    if (const FT_Error error = FT_Set_Pixel_Sizes(face->face.get(), 0, static_cast<FT_UInt>(ppem))) {
+    const FT_Error error = face->fixed ? FT_Select_Size(face->face.get(), nearestStrike(face->face.get(), ppem))
+                                       : FT_Set_Pixel_Sizes(face->face.get(), 0, static_cast<FT_UInt>(ppem));
+    if (error) {
       throw FontError("Cannot size font " + fontDescription + ": " + errorText(error));
     }
     face->pixelsPerEm = ppem;
@@ -229,6 +269,22 @@ struct FreeTypeRasterizer::Impl {
     target.measured = true;
     if (ppem <= 0) return;
     FT_Face f = face->face.get();
+    if (face->fixed) {
+      // A bitmap font's cell: its FONT_ASCENT and FONT_DESCENT, else the strike's metrics.
+      setSize(ppem);
+      BDF_PropertyRec ascent{}, descent{};
+      if (FT_Get_BDF_Property(f, "FONT_ASCENT", &ascent) == 0 && FT_Get_BDF_Property(f, "FONT_DESCENT", &descent) == 0 &&
+          ascent.type == BDF_PROPERTY_TYPE_INTEGER && descent.type == BDF_PROPERTY_TYPE_INTEGER) {
+        target.ascent = static_cast<int>(ascent.u.integer);
+        target.descent = static_cast<int>(descent.u.integer);
+      } else {
+        target.ascent = static_cast<int>(f->size->metrics.ascender >> 6);
+        target.descent = static_cast<int>(-(f->size->metrics.descender >> 6));
+      }
+      target.ascent = std::clamp(target.ascent, 0, maxExtent(ppem));
+      target.descent = std::clamp(target.descent, 0, maxExtent(ppem));
+      return;
+    }
     const FT_Long scale = FT_MulDiv(ppem, 1L << 16, f->units_per_EM ? f->units_per_EM : 2048);
     const auto pixels = [&](long units) { return static_cast<int>(FT_MulFix(units, scale)); };
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
@@ -252,6 +308,11 @@ struct FreeTypeRasterizer::Impl {
   FT_UInt glyphIndex(char32_t character) const {
     if (character == core::kNoCharacter) return 0;
     FT_Face f = face->face.get();
+    if (face->byteCoded) {
+      // The font's own page, or the chosen one when its charset is none of ours.
+      const auto byte = core::codePage(face->bytePage.value_or(codePage)).fromUnicode(character);
+      return byte ? FT_Get_Char_Index(f, *byte) : 0;
+    }
     if (f->charmap && f->charmap->encoding == FT_ENCODING_MS_SYMBOL) {
       const auto byte = core::codePage(codePage).fromUnicode(character);
       if (!byte) return 0;
@@ -399,7 +460,8 @@ struct FreeTypeRasterizer::Impl {
 
   void setFontRequest(const core::FontRequest& request) {
     if (lastRequest && *lastRequest == request) return;
-    if (!pinnedFile.empty()) return setPinnedFont(request);
+    if (!pinnedFile.empty()) return setFileFont(pinnedFile, request);
+    if (!request.file.empty()) return setFileFont(request.file, request);
     std::string name = firstCharacters(request.name, 31);
     if (name.empty() && lastRequest) name = resolved.requested;
     const FontMatch match = fontLookup().match(name, request.bold, request.italic);
@@ -410,10 +472,10 @@ struct FreeTypeRasterizer::Impl {
     lastRequest = request;
   }
 
-  void setPinnedFont(const core::FontRequest& request) {
-    const FT_Long style = openFace(pinnedFile, 0).face->style_flags;
+  void setFileFont(const std::string& file, const core::FontRequest& request) {
+    const FT_Long style = openFace(file, 0).face->style_flags;
     codePage = request.codePage;
-    select(pinnedFile, 0, pixelsOf(request), request.bold && !(style & FT_STYLE_FLAG_BOLD),
+    select(file, 0, pixelsOf(request), request.bold && !(style & FT_STYLE_FLAG_BOLD),
            request.italic && !(style & FT_STYLE_FLAG_ITALIC) ? kSyntheticSlant : 0.0);
     resolved.requested = resolved.family;
     resolved.substituted = false;

@@ -1,5 +1,7 @@
 // The text rasterizer on FreeType: monochrome glyphs, cell geometry from the font's Windows
-// metrics, sizes in points at a given resolution, fonts found through fontconfig.
+// metrics, sizes in points at a given resolution, fonts found through fontconfig. Bitmap fonts
+// (PCF, BDF) are drawn from their strike at its own size, their glyphs found by Unicode or, for
+// a font whose charset is a code page, by that page's bytes.
 #pragma once
 
 #include <memory>
@@ -20,6 +22,7 @@ struct ResolvedFont {
   int pixelsPerEm = 0;
   int ascent = 0;
   int descent = 0;
+  bool fixedSize = false;  // a bitmap font's strike: its own pixel size, whatever size is asked
 };
 
 // "font "Arial" not installed; using "Liberation Sans"" when the request was substituted,
@@ -40,8 +43,9 @@ class FreeTypeRasterizer final : public core::TextRasterizer {
 
   void setFont(const core::FontRequest& request) override;
   // From now on renders this font file's first face whatever family a request names (size and
-  // style still apply; a missing bold or italic is synthesised). Throws render::FontError naming
-  // the file when it is no font FreeType can read.
+  // style still apply to a scalable font; a missing bold or italic is synthesised, italic only
+  // from outlines). Throws render::FontError naming the file when it is no font FreeType can
+  // read, or neither scalable nor a bitmap font.
   void useFontFile(const std::string& path);
 
   int textWidth(std::u32string_view text) override;

@@ -502,6 +502,83 @@ TEST(Capture, EachCodePageDrawsItsOwnCharacters) {
   }
 }
 
+// A bitmap font is captured from its strike at its own size: every glyph of Terminus's
+// Windows-1251 PCF is the strike's own bitmap, placed by the font's ascent, whatever SIZE says.
+// Its glyphs are found by the page's bytes; another page is converted to them (KOI8-R's А is
+// the cp1251 file's 0xC0), and its Unicode file gives the same glyphs.
+TEST(Capture, BitmapFontsAreTheirStrikesOwnBitmaps) {
+  const std::string folder = "/usr/share/fonts/X11/misc/";
+  const std::string cp1251 = folder + "ter-u16n_cp1251.pcf.gz", unicode = folder + "ter-u16n_unicode.pcf.gz";
+  ASSERT_TRUE(std::filesystem::exists(cp1251)) << cp1251 << " is missing (Debian package xfonts-terminus); ./rasterfont.sh test installs it";
+  const auto capture = [](const std::string& file, core::CodePageId page) {
+    core::Document document;
+    core::Settings settings = document.settings();
+    settings.fontFile = file;
+    settings.codePage = page;
+    settings.size.set(40);  // a strike keeps its own size
+    settings.fontY.set(16);
+    settings.autoOffset = false;
+    settings.offset.set(0);
+    document.apply({settings, {}});
+    FreeTypeRasterizer rasterizer;
+    rasterizer.setFont(core::fontRequest(document.settings()));
+    EXPECT_TRUE(rasterizer.font().fixedSize);
+    EXPECT_EQ(rasterizer.font().pixelsPerEm, 16);
+    EXPECT_EQ(rasterizer.font().ascent, 12);
+    document.apply(core::captureEdit(document.settings(), rasterizer));
+    return document;
+  };
+  const core::Document document = capture(cp1251, core::CodePageId::Cp1251);
+
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, cp1251.c_str(), 0, &face), 0);
+  ASSERT_EQ(FT_Set_Charmap(face, face->charmaps[0]), 0);
+  ASSERT_EQ(FT_Select_Size(face, 0), 0);
+  int inked = 0;
+  for (int row = 1; row <= document.settings().characterCount(); ++row) {
+    const int code = document.settings().codeOfRow(row);
+    SCOPED_TRACE(code);
+    ASSERT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
+    const FT_GlyphSlot slot = face->glyph;
+    EXPECT_EQ(document.table().width(row), std::min<int>(static_cast<int>(slot->advance.x >> 6), 8));
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const int r = y - (12 - slot->bitmap_top), c = x - slot->bitmap_left;
+        const bool ink = r >= 0 && r < static_cast<int>(slot->bitmap.rows) && c >= 0 &&
+                         c < static_cast<int>(slot->bitmap.width) &&
+                         (slot->bitmap.buffer[r * slot->bitmap.pitch + c / 8] >> (7 - c % 8) & 1);
+        inked += ink;
+        ASSERT_EQ(document.table().mask(row, y).pixel(x), ink) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inked, 224 * 10);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  const auto glyphOf = [](const core::Document& d, int code) {
+    std::vector<std::int32_t> rows{d.table().width(code - d.settings().asciiStart + 1)};
+    for (int y = 0; y < 16; ++y) rows.push_back(d.table().mask(code - d.settings().asciiStart + 1, y).narrowValue());
+    return rows;
+  };
+  const core::Document koi8 = capture(cp1251, core::CodePageId::Koi8R);
+  const core::Document koi8FromUnicode = capture(unicode, core::CodePageId::Koi8R);
+  EXPECT_EQ(glyphOf(koi8, 0xE1), glyphOf(document, 0xC0));  // А
+  EXPECT_EQ(glyphOf(koi8, 0xA3), glyphOf(document, 0xB8));  // ё
+  // Where the cp1251 file has KOI8-R's character (not its box drawing), both files agree.
+  const core::CodePage& windows = core::codePage(core::CodePageId::Cp1251);
+  const core::CodePage& koi8r = core::codePage(core::CodePageId::Koi8R);
+  int compared = 0;
+  for (int code = 32; code <= 255; ++code) {
+    if (!windows.fromUnicode(koi8r.toUnicode(static_cast<std::uint8_t>(code)))) continue;
+    EXPECT_EQ(glyphOf(koi8FromUnicode, code), glyphOf(koi8, code)) << code;
+    ++compared;
+  }
+  EXPECT_GT(compared, 150);
+}
+
 TEST(FitOffset, DropsEmptyTopRowsThenDescenders) {
   // DejaVu Sans at 16 px: a 19-row cell with empty rows above the capitals and descenders below.
   core::Settings settings;
