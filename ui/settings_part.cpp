@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -28,6 +29,11 @@
 
 namespace ui {
 namespace {
+
+// What a bitmap font's line in the font list holds beside its text.
+constexpr int kFamilyRole = Qt::UserRole;
+constexpr int kFileRole = Qt::UserRole + 1;
+constexpr int kPixelsRole = Qt::UserRole + 2;
 
 // "FONT_Y 12 → 14": a setting's change as its undo step is named.
 QString changeText(const QString& name, const QString& before, const QString& after) {
@@ -224,7 +230,12 @@ void SettingsPart::sizeChanged(int value) {
 }
 
 void SettingsPart::showPixelSize() {
-  SizePixels->setText(QStringLiteral("= %1 px ").arg(context_.currentFont().pixelsPerEm));
+  const render::ResolvedFont& font = context_.currentFont();
+  SizePixels->setText(QStringLiteral("= %1 px ").arg(font.pixelsPerEm));
+  // A bitmap font's strike has its own size: SIZE does not apply.
+  FontSize->setEnabled(!font.fixedSize);
+  FontSize->setToolTip(font.fixedSize ? QStringLiteral("Растровый шрифт: размер задан самим шрифтом")
+                                      : QStringLiteral("Размер в пунктах, или в пикселях: 16px"));
 }
 
 void SettingsPart::styleChanged(const QString& name, bool core::Settings::*field, bool value) {
@@ -238,7 +249,11 @@ void SettingsPart::styleChanged(const QString& name, bool core::Settings::*field
   });
 }
 
-void SettingsPart::FontNameCommit() { changeFont(FontName->text()); }
+void SettingsPart::FontNameCommit() {
+  // The name as it stands keeps the font it names, a bitmap font's file included.
+  if (FontName->text().toStdString() == context_.document.settings().fontName) return;
+  changeFont(FontName->text());
+}
 
 void SettingsPart::CodePageChange(int index) {
   const auto pages = core::codePages();
@@ -257,12 +272,17 @@ void SettingsPart::CodePageChange(int index) {
                    });
 }
 
-void SettingsPart::changeFont(const QString& name) {
+void SettingsPart::changeFont(const QString& name, const QString& file, int strikePixels) {
   EditorDocument& document = context_.document;
   core::Settings next = document.settings();
-  if (next.fontName == name.toStdString()) return;
+  if (next.fontName == name.toStdString() && next.fontFile == file.toStdString()) return;
   const QString before = QString::fromStdString(next.fontName);
   next.fontName = name.toStdString();
+  next.fontFile = file.toStdString();  // a family typed or picked is looked up again
+  if (strikePixels > 0) {
+    next.size.set(strikePixels);
+    next.sizeInPixels = true;
+  }
   FontName->setModified(false);
   document.perform(changeText(QStringLiteral("Шрифт"), before, name), [&] {
     document.apply({next, {}});
@@ -343,17 +363,32 @@ void SettingsPart::FontSelectButtonClick() {
     face.setBold(true);
     item->setFont(face);
   }
+  // The installed bitmap fonts after the scalable ones, a strike a line, marked as such.
+  for (const render::BitmapFont& font : context_.fonts.bitmapFonts()) {
+    const QString family = QString::fromStdString(font.family);
+    auto* item = new QListWidgetItem(QStringLiteral("%1 %2 px %3, %4 (растровый)")
+                                         .arg(family)
+                                         .arg(font.pixels)
+                                         .arg(QString::fromStdString(font.style), QString::fromStdString(font.charset)),
+                                     FontSelect);
+    item->setData(kFamilyRole, family);
+    item->setData(kFileRole, QString::fromStdString(font.file));
+    item->setData(kPixelsRole, font.pixels);
+    item->setToolTip(QString::fromStdString(font.file));
+  }
   FontSelect->show();
 }
 
 void SettingsPart::FontSelectMouseUp(QListWidgetItem* item) {
   if (!item) return;
-  FontName->setText(item->text());
+  const QString file = item->data(kFileRole).toString();
+  const QString family = file.isEmpty() ? item->text() : item->data(kFamilyRole).toString();
+  FontName->setText(family);
   QFont editFont = FontName->font();
-  editFont.setFamily(item->text());
+  editFont.setFamily(family);
   FontName->setFont(editFont);
   FontSelect->hide();
-  changeFont(item->text());
+  changeFont(family, file, item->data(kPixelsRole).toInt());
 }
 
 void SettingsPart::showFontNotice() {
@@ -397,6 +432,9 @@ void SettingsPart::restoreState(const QSettings& store) {
   constexpr qsizetype kMaxFontNameLength = 256;  // no family name comes near it
   const QString fontName = store.value(QStringLiteral("font/name")).toString();
   if (!fontName.isEmpty() && fontName.size() <= kMaxFontNameLength) next.fontName = fontName.toStdString();
+  // A bitmap font's file, while it is still there.
+  const QString fontFile = store.value(QStringLiteral("font/file")).toString();
+  if (!fontFile.isEmpty() && QFileInfo(fontFile).isFile()) next.fontFile = fontFile.toStdString();
   next.bold = store.value(QStringLiteral("font/bold"), next.bold).toBool();
   next.italic = store.value(QStringLiteral("font/italic"), next.italic).toBool();
   next.sizeInPixels = store.value(QStringLiteral("font/sizeInPixels"), false).toBool();
@@ -414,6 +452,7 @@ void SettingsPart::restoreState(const QSettings& store) {
 void SettingsPart::saveState(QSettings& store) const {
   const core::Settings& settings = context_.document.settings();
   store.setValue(QStringLiteral("font/name"), QString::fromStdString(settings.fontName));
+  store.setValue(QStringLiteral("font/file"), QString::fromStdString(settings.fontFile));
   store.setValue(QStringLiteral("font/size"), settings.size.value());
   store.setValue(QStringLiteral("font/bold"), settings.bold);
   store.setValue(QStringLiteral("font/italic"), settings.italic);

@@ -76,7 +76,8 @@ class SettingsPart : public QObject {
   void sizeChanged(int value);
   void FontNameCommit();
   void CodePageChange(int index);
-  void changeFont(const QString& name);
+  // A family to look up, or with `file` a bitmap font of `strikePixels` rows, as one step.
+  void changeFont(const QString& name, const QString& file = {}, int strikePixels = 0);
   void AutoOffsetClick();
   void FindOffsetClick();
   void BitMapOnTableClick();

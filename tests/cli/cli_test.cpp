@@ -102,6 +102,7 @@ TEST(CliOptions, UsageErrorsNameTheProblem) {
       {{"render", "--chars-from", ""}, "--chars-from: the file name is empty"},
       {{"render", "extra"}, "unexpected argument 'extra'"},
       {{"fonts", "x"}, "fonts takes no arguments"},
+      {{"fonts", "--bitmap", "--coverage", "cp1251"}, "--bitmap and --coverage exclude each other"},
       {{"render", "--", "--height"}, "unexpected argument '--height'"},
       {{"convert", "a.txt", "--", "b.txt"}, "convert takes one table file"},
   };
@@ -418,6 +419,24 @@ TEST_F(Cli, EveryExportConvertsBack) {
   const Result other = runCli({"convert", path("font.c"), "--format", "c", "--name", "other", "--layout", "pages"});
   EXPECT_NE(other.out.find("other_bitmap[OTHER_COUNT][OTHER_PAGES][OTHER_COLUMNS]"), std::string::npos);
   EXPECT_NE(other.out.find("codes 192 ... 223 of KOI8-R"), std::string::npos);
+}
+
+// A bitmap font renders at its own size, whatever --size says, and --fit size has nothing to
+// fit; fonts --bitmap lists the installed ones with their files.
+TEST_F(Cli, BitmapFontsRenderAtTheirOwnSize) {
+  const std::string terminus = "/usr/share/fonts/X11/misc/ter-u16n_cp1251.pcf.gz";
+  ASSERT_TRUE(fs::exists(terminus)) << terminus << " is missing (Debian package xfonts-terminus)";
+  const Result rendered = runCli({"render", "--font-file", terminus, "--size", "30", "--range", "0xC0-0xC0",
+                                  "--height", "16", "--format", "c", "--name", "t"});
+  ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
+  EXPECT_TRUE(rendered.out.starts_with("/* Terminus 16 px, codes 192 ... 192 of Windows-1251, 16 rows, 8 columns.\n"));
+  EXPECT_NE(rendered.out.find("{0x3C}, {0x42}, {0x42}, {0x42}, {0x42}, {0x7E}"), std::string::npos);  // А
+  const Result fitted = runCli({"render", "--font-file", terminus, "--fit", "size"});
+  EXPECT_EQ(fitted.status, kExitFailure);
+  EXPECT_EQ(fitted.err, "--fit size: " + terminus + " is a bitmap font of one size\n");
+  const Result listed = runCli({"fonts", "--bitmap"});
+  EXPECT_EQ(listed.status, kExitSuccess);
+  EXPECT_NE(listed.out.find("Terminus, 16 px, Regular, Microsoft-CP1251: " + terminus + "\n"), std::string::npos);
 }
 
 TEST_F(Cli, RenderFromAFontFileNamesItsFamily) {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -375,6 +376,48 @@ class PartsTest : public QObject {
     }
     form.doc().undo();
     QCOMPARE(total->text(), gfxTotal);
+  }
+
+  // The font list offers the installed bitmap fonts, marked; one picked is drawn from its file
+  // at its own size, which SIZE then shows and does not change; a family typed looks up again.
+  void bitmapFontsFromTheList() {
+    Form form;
+    form.at<QAbstractButton>("FontSelectButton")->click();
+    auto* list = form.at<QListWidget>("FontSelect");
+    QListWidgetItem* terminus = nullptr;
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->item(i)->data(Qt::UserRole + 1).toString().endsWith(QStringLiteral("ter-u16n_cp1251.pcf.gz"))) {
+        terminus = list->item(i);
+      }
+    }
+    QVERIFY2(terminus, "ter-u16n_cp1251.pcf.gz is not listed (Debian package xfonts-terminus)");
+    QCOMPARE(terminus->text(), QStringLiteral("Terminus 16 px Regular, Microsoft-CP1251 (растровый)"));
+    list->scrollToItem(terminus);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(terminus).center());
+    const core::Settings& settings = form.doc().settings();
+    QCOMPARE(settings.fontName, std::string("Terminus"));
+    QVERIFY(QString::fromStdString(settings.fontFile).endsWith(QStringLiteral("ter-u16n_cp1251.pcf.gz")));
+    QCOMPARE(settings.size.value(), 16);
+    QVERIFY(settings.sizeInPixels);
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Шрифт Arial → Terminus"));
+    QVERIFY(!form.at("FontSize")->isEnabled());
+    QCOMPARE(form.at<QLabel>("SizePixels")->text().trimmed(), QStringLiteral("= 16 px"));
+    form.at<ui::SpinEdit>("YMax")->setValue(16);
+    form.capture();
+    const core::Document& document = form.doc().document();
+    const int a = 0xC0 - 32 + 1;  // А
+    QCOMPARE(document.table().width(a), 8);
+    // The strike's own А, its top two rows down in the cell, whatever offset was fitted.
+    int top = 0;
+    while (top < 15 && !document.table().mask(a, top).any()) ++top;
+    QCOMPARE(document.table().mask(a, top).narrowValue(), 0x3C);
+    QCOMPARE(document.table().mask(a, top + 5).narrowValue(), 0x7E);
+
+    auto* name = form.at<QLineEdit>("FontName");
+    name->setText(QStringLiteral("DejaVu Sans"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(settings.fontFile, std::string());
+    QVERIFY(form.at("FontSize")->isEnabled());
   }
 
   // A screen reader reads the export text, even the largest, from the view's own bytes.
