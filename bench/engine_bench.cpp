@@ -2,12 +2,16 @@
 // refresh, export and loading of the largest table, a pixel edit, and undoing a capture.
 #include <benchmark/benchmark.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 
 #include "core/capture.h"
 #include "core/clip_report.h"
 #include "core/document.h"
 #include "core/export_format.h"
+#include "core/font_reading.h"
 #include "core/glyph_ink.h"
 #include "core/pixel_edit.h"
 #include "core/table_edits.h"
@@ -194,6 +198,98 @@ void BM_LoadLargest(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_LoadLargest)->Unit(benchmark::kMillisecond);
+
+// Opening an export of the largest table it holds: read, and its edit applied to a document;
+// per number the export wrote.
+void openTable(benchmark::State& state, const core::Document& document, std::string_view id, core::Layout layout) {
+  const core::ExportFormat& format = *core::findExportFormat(id);
+  core::ExportOptions options;
+  options.layout = layout;
+  const std::string text = format.write(document, options);
+  for (auto _ : state) {
+    core::Document opened;
+    opened.apply(core::openFontText(text, opened.settings(), "largest").edit, core::Document::Inverse::None);
+    benchmark::DoNotOptimize(opened.table().cell(core::kWidthColumn, 1));
+  }
+  state.counters["ns_per_number"] = benchmark::Counter(
+      static_cast<double>(numbersWritten(document, id, layout)) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
+void openLargestC(benchmark::State& state) {
+  const LargestTable largest;
+  openTable(state, largest.document, "c", core::Layout::RowsLsb);
+}
+BENCHMARK(openLargestC)->Unit(benchmark::kMillisecond);
+
+void openLargestGfx(benchmark::State& state) {
+  const RandomTable table(32, 64, 64);
+  openTable(state, table.document, "gfx", core::Layout::RowsLsb);
+}
+BENCHMARK(openLargestGfx)->Unit(benchmark::kMillisecond);
+
+constexpr const char* kBitmapFont = "/usr/share/fonts/X11/misc/ter-u16n_cp1251.pcf.gz";
+
+// FreeType's own loop over a PCF strike: the font opened, and codes 32 ... 255 loaded and their
+// rows packed into 16 rows of bits, nothing else. What capture of a bitmap font is measured by.
+void bitmapFontLoop(benchmark::State& state) {
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  std::vector<std::uint64_t> rows(16);
+  for (auto _ : state) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, kBitmapFont, 0, &face) != 0) {
+      state.SkipWithError("xfonts-terminus is not installed");
+      break;
+    }
+    FT_Set_Charmap(face, face->charmaps[0]);
+    FT_Select_Size(face, 0);
+    const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+    for (FT_ULong code = 32; code <= 255; ++code) {
+      FT_Load_Char(face, code, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER);
+      const FT_Bitmap& bitmap = face->glyph->bitmap;
+      std::fill(rows.begin(), rows.end(), 0);
+      for (unsigned r = 0; r < bitmap.rows; ++r) {
+        const int y = ascent - face->glyph->bitmap_top + static_cast<int>(r);
+        if (y < 0 || y >= 16) continue;
+        for (unsigned c = 0; c < bitmap.width && c < 8; ++c) {
+          if (bitmap.buffer[r * static_cast<unsigned>(bitmap.pitch) + c / 8] >> (7 - c % 8) & 1) rows[static_cast<std::size_t>(y)] |= 1u << c;
+        }
+      }
+      benchmark::DoNotOptimize(rows.data());
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  state.SetItemsProcessed(state.iterations() * 224);
+}
+BENCHMARK(bitmapFontLoop)->Unit(benchmark::kMicrosecond);
+
+// Capture of the same strike by a fresh rasterizer: the font opened and the widths and rows of
+// 224 glyphs captured, a glyph at a time, into cells kept as the loop keeps its rows.
+void captureBitmapFont(benchmark::State& state) {
+  core::Settings settings;
+  settings.fontFile = kBitmapFont;
+  settings.fontY.set(16);
+  settings.offset.set(0);
+  std::vector<core::CellEdit> cells;
+  cells.reserve(224 * 17);
+  const auto keep = [&](const core::Edit& glyph) { cells.insert(cells.end(), glyph.cells.begin(), glyph.cells.end()); };
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rasterizer = std::make_unique<render::FreeTypeRasterizer>();
+    cells.clear();
+    state.ResumeTiming();
+    rasterizer->setFont(core::fontRequest(settings));
+    core::captureGlyphs(settings, *rasterizer, keep);
+    benchmark::DoNotOptimize(cells.data());
+    state.PauseTiming();
+    rasterizer.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 224);
+}
+BENCHMARK(captureBitmapFont)->Unit(benchmark::kMicrosecond);
 
 // One click of the editor: the edit made, applied, and what changed reported.
 void BM_TogglePixel(benchmark::State& state) {

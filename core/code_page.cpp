@@ -5,7 +5,19 @@
 namespace core {
 namespace {
 
-constexpr std::array kCodePages = {
+// Each page with its index by character filled in.
+template <std::size_t N>
+constexpr std::array<CodePage, N> indexed(std::array<CodePage, N> pages) {
+  for (CodePage& page : pages) {
+    for (std::size_t i = 0; i < page.upper.size(); ++i) {
+      page.byCharacter[i] = static_cast<std::uint32_t>(page.upper[i]) << 8 | static_cast<std::uint32_t>(i);
+    }
+    std::sort(page.byCharacter.begin(), page.byCharacter.end());
+  }
+  return pages;
+}
+
+constexpr std::array kCodePages = indexed(std::array{
     CodePage{CodePageId::Cp1251, "cp1251", "Windows-1251", "MICROSOFT", "CP1251",  // 0x98 as Windows and ICU have it
              {
          0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
@@ -215,7 +227,7 @@ constexpr std::array kCodePages = {
          0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
          0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
              }},
-};
+});
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // is ASCII; a code with no character in its page renders nothing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,8 @@ struct CodePage {
   std::string_view bdfRegistry;  // CHARSET_REGISTRY and CHARSET_ENCODING of a BDF font by byte
   std::string_view bdfEncoding;
   std::array<char16_t, 128> upper;  // the characters of codes 128 ... 255; 0: none
+  // The upper half by character, for fromUnicode: character << 8 | (code - 128), sorted.
+  std::array<std::uint32_t, 128> byCharacter{};
 
   // The character of a code: U+0000 ... U+007F below 128; 0 where the page has none (and for
   // code 0 itself, which is U+0000).
@@ -41,10 +44,10 @@ struct CodePage {
   // The code of a character, or nothing when the page lacks it.
   constexpr std::optional<std::uint8_t> fromUnicode(char32_t c) const {
     if (c < 128) return static_cast<std::uint8_t>(c);
-    for (std::size_t i = 0; i < upper.size(); ++i) {
-      if (upper[i] == c) return static_cast<std::uint8_t>(128 + i);
-    }
-    return std::nullopt;
+    if (c > 0xFFFF) return std::nullopt;
+    const auto found = std::lower_bound(byCharacter.begin(), byCharacter.end(), static_cast<std::uint32_t>(c) << 8);
+    if (found == byCharacter.end() || (*found >> 8) != c) return std::nullopt;
+    return static_cast<std::uint8_t>(128 + (*found & 0xFF));
   }
 };
 

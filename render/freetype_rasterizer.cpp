@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <memory_resource>
 #include <strings.h>
 #include <unordered_map>
 #include <optional>
@@ -88,7 +89,10 @@ struct GlyphSet {
   bool measured = false;
   int ascent = 0;
   int descent = 0;
-  std::unordered_map<char32_t, Glyph> glyphs;  // by code point, as they were first asked for
+  // By code point, as they were first asked for; their nodes come from one pool, not an
+  // allocation each (a set lives in place until the cache is cleared).
+  std::pmr::monotonic_buffer_resource pool{64 * 1024};
+  std::pmr::unordered_map<char32_t, Glyph> glyphs{&pool};
 };
 
 // Sizes and styles whose glyphs are kept at once; a refresh needs one.
@@ -172,6 +176,10 @@ struct FreeTypeRasterizer::Impl {
   ResolvedFont resolved;
   std::optional<core::FontRequest> lastRequest;
   std::string pinnedFile;
+  // The glyph asked for last (set and code), valid while its set is cached.
+  const Glyph* lastGlyph = nullptr;
+  const GlyphSet* lastSet = nullptr;
+  char32_t lastCode = 0;
 
   Impl(int dpiValue, FontLookup* sharedLookup) : dpi(dpiValue), lookup(sharedLookup) {
     FT_Library raw = nullptr;
@@ -235,11 +243,15 @@ struct FreeTypeRasterizer::Impl {
       // Stepping through sizes must not pile up glyphs: start the cache afresh.
       sets.clear();
       set = nullptr;
+      lastGlyph = nullptr;
     }
     GlyphSet& chosen = sets[key];
     if (set != &chosen) {
       set = &chosen;
-      if (!chosen.measured) computeMetrics(chosen, ppem);
+      if (!chosen.measured) {
+        chosen.glyphs.reserve(256);  // a range's glyphs without growing the table as they come
+        computeMetrics(chosen, ppem);
+      }
     }
     resolved.pixelsPerEm = ppem;
     resolved.fixedSize = entry.fixed;
@@ -433,6 +445,11 @@ struct FreeTypeRasterizer::Impl {
     glyph.pitch = (glyph.width + 7) / 8;
     glyph.bits.assign(static_cast<std::size_t>(glyph.pitch) * glyph.rows, 0);
     const int pitch = bitmap.pitch;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO && pitch == glyph.pitch) {
+      // Rows as FreeType packs them, top first: one copy (a bitmap font's rows are a byte or two).
+      std::copy_n(bitmap.buffer, glyph.bits.size(), glyph.bits.data());
+      return;
+    }
     for (int r = 0; r < glyph.rows; ++r) {
       const unsigned char* row =
           bitmap.buffer + static_cast<std::ptrdiff_t>(pitch >= 0 ? r : glyph.rows - 1 - r) *
@@ -449,9 +466,13 @@ struct FreeTypeRasterizer::Impl {
   }
 
   const Glyph& glyph(char32_t code) {
+    // Capture measures a character and then draws it: the second ask needs no search.
+    if (lastGlyph && lastSet == set && lastCode == code) return *lastGlyph;
     const auto found = set->glyphs.find(code);
-    if (found != set->glyphs.end()) return found->second;
-    return set->glyphs.emplace(code, render(code)).first->second;
+    lastGlyph = found != set->glyphs.end() ? &found->second : &set->glyphs.emplace(code, render(code)).first->second;
+    lastSet = set;
+    lastCode = code;
+    return *lastGlyph;
   }
 
   void requireFont() {

@@ -203,7 +203,7 @@ const std::vector<std::pair<std::int16_t, std::int16_t>>& inkSpans(const MonoGly
   return glyph.spans;
 }
 
-void smearRight(std::vector<std::uint8_t>& bits, int pitch, int rows) {
+void smearRight(GlyphBits& bits, int pitch, int rows) {
   for (int r = 0; r < rows; ++r) {
     std::uint8_t* row = &bits[static_cast<std::size_t>(r) * pitch];
     unsigned carry = 0;

@@ -1,6 +1,8 @@
 // A rendered character as rows of bits, and the ink per pixel row of a line of them.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -9,6 +11,32 @@
 
 namespace render {
 
+// A glyph's bits: small glyphs (most of them) inside the glyph itself, larger ones on the heap,
+// so that caching a font's glyphs costs no allocation per glyph.
+class GlyphBits {
+ public:
+  void assign(std::size_t count, std::uint8_t value) {
+    size_ = count;
+    if (count <= kInline) {
+      heap_.clear();
+      std::fill_n(inline_.data(), count, value);
+    } else {
+      heap_.assign(count, value);
+    }
+  }
+  std::uint8_t* data() { return size_ <= kInline ? inline_.data() : heap_.data(); }
+  const std::uint8_t* data() const { return size_ <= kInline ? inline_.data() : heap_.data(); }
+  std::size_t size() const { return size_; }
+  std::uint8_t& operator[](std::size_t i) { return data()[i]; }
+  const std::uint8_t& operator[](std::size_t i) const { return data()[i]; }
+
+ private:
+  static constexpr std::size_t kInline = 64;
+  std::array<std::uint8_t, kInline> inline_{};
+  std::vector<std::uint8_t> heap_;
+  std::size_t size_ = 0;
+};
+
 struct MonoGlyph {
   int advance = 0;
   int left = 0;   // the first column of `bits`, from the pen
@@ -16,7 +44,7 @@ struct MonoGlyph {
   int width = 0;
   int rows = 0;
   int pitch = 0;                   // bytes per row of `bits`
-  std::vector<std::uint8_t> bits;  // rows of ink bits, leftmost pixel in the high bit
+  GlyphBits bits;                  // rows of ink bits, leftmost pixel in the high bit
   // A glyph far larger than any cell keeps in `bits` only the part that a cell can show. Its
   // ink per row is then counted over the whole glyph: inkRows[i] is the row `inkTop` - i rows
   // above the baseline.
@@ -52,6 +80,6 @@ void addToRows(const PlacedGlyph& placed, int top, int columns, std::span<core::
 const std::vector<std::pair<std::int16_t, std::int16_t>>& inkSpans(const MonoGlyph& glyph);
 
 // Moves the ink of every row one pixel right onto itself, as a one-pixel synthetic bold does.
-void smearRight(std::vector<std::uint8_t>& bits, int pitch, int rows);
+void smearRight(GlyphBits& bits, int pitch, int rows);
 
 }  // namespace render

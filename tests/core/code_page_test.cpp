@@ -67,9 +67,13 @@ TEST(CodePages, TablesMatchIconv) {
         EXPECT_EQ(page.toUnicode(byte), U'\u0098');
       } else {
         EXPECT_EQ(page.has(byte), expected.has_value());
-        if (expected) EXPECT_EQ(page.toUnicode(byte), *expected);
+        if (expected) {
+          EXPECT_EQ(page.toUnicode(byte), *expected);
+        }
       }
-      if (page.has(byte)) EXPECT_EQ(page.fromUnicode(page.toUnicode(byte)), byte);
+      if (page.has(byte)) {
+        EXPECT_EQ(page.fromUnicode(page.toUnicode(byte)), byte);
+      }
     }
     iconv_close(cd);
   }
