@@ -378,17 +378,36 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
                  glyphsLine + static_cast<std::size_t>(k), "a glyph box within the bitmap");
     std::fill(rows.begin(), rows.end(), RowMask());
     bool lost = false;
-    std::int64_t bit = 0;
+    // The box's bits run on from row to row, the first pixel in the high bit: eight at a time
+    // into the row, reversed to put the leftmost pixel in bit 0.
+    const std::int64_t firstBit = offset * 8;
+    const auto bitsAt = [&](std::int64_t bit, int count) {
+      const auto index = static_cast<std::size_t>(bit / 8);
+      const int shift = static_cast<int>(bit % 8);
+      unsigned value = static_cast<unsigned>(bitmap[index] & 0xFF) << shift;
+      if (shift + count > 8) value |= static_cast<unsigned>(bitmap[index + 1] & 0xFF) >> (8 - shift);
+      return static_cast<std::uint8_t>(value & (0xFF00u >> count));
+    };
     for (std::int64_t y = 0; y < boxHeight; ++y) {
-      for (std::int64_t x = 0; x < width; ++x, ++bit) {
-        const std::int64_t byte = bitmap[static_cast<std::size_t>(offset + bit / 8)];
-        if (!(byte >> (7 - bit % 8) & 1)) continue;
-        const std::int64_t row = top + y, column = left + x;
-        if (row < 0 || row >= height || column < 0 || column >= fontXMax) {
-          lost = true;
+      const std::int64_t row = top + y;
+      const bool inCell = row >= 0 && row < height;
+      for (std::int64_t x = 0; x < width; x += 8) {
+        const int count = static_cast<int>(std::min<std::int64_t>(8, width - x));
+        const std::uint8_t bits = bitsAt(firstBit + y * width + x, count);
+        if (bits == 0) continue;
+        const std::int64_t column = left + x;
+        if (inCell && column >= 0 && column + 8 <= fontXMax) {
+          rows[static_cast<std::size_t>(row)].orByte(static_cast<int>(column), static_cast<std::uint8_t>(leftmostHigh(bits)));
           continue;
         }
-        rows[static_cast<std::size_t>(row)].setPixel(static_cast<int>(column), true);
+        for (int k = 0; k < count; ++k) {
+          if (!(bits >> (7 - k) & 1)) continue;
+          if (!inCell || column + k < 0 || column + k >= fontXMax) {
+            lost = true;
+          } else {
+            rows[static_cast<std::size_t>(row)].setPixel(static_cast<int>(column + k), true);
+          }
+        }
       }
     }
     if (lost) cut.push_back(static_cast<int>(font.first + k));
