@@ -23,6 +23,7 @@
 
 #include "core/document.h"
 #include "core/export_format.h"
+#include "core/font_reading.h"
 #include "shown_window.h"
 #include "ui/editor_document.h"
 #include "ui/export_text_view.h"
@@ -412,6 +413,21 @@ class PartsTest : public QObject {
     while (top < 15 && !document.table().mask(a, top).any()) ++top;
     QCOMPARE(document.table().mask(a, top).narrowValue(), 0x3C);
     QCOMPARE(document.table().mask(a, top + 5).narrowValue(), 0x7E);
+
+    // Edited and saved as gfx, it opens again with the edit.
+    core::Edit edit{std::nullopt, {{core::kFirstMaskColumn + top, a, core::RowMask(0x3D)}}};
+    form.doc().perform(QStringLiteral("Переключение пикселя"), [&] { form.doc().apply(edit); });
+    QTemporaryDir dir;
+    form.at<QAbstractButton>("gfx")->click();
+    form.dialogs->fileAnswers << dir.filePath(QStringLiteral("terminus"));
+    form.at<QAbstractButton>("SaveAs")->click();
+    QCOMPARE(form.dialogs->errors, QStringList());
+    std::ifstream saved(dir.filePath(QStringLiteral("terminus.h")).toStdString(), std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(saved), {});
+    QVERIFY(text.starts_with("/* Terminus 16 px, codes 32 ... 255 of Windows-1251, 16 rows, 8 columns."));
+    core::Document reopened;
+    reopened.apply(core::openFontText(text, reopened.settings(), "terminus.h").edit);
+    QCOMPARE(reopened.table().mask(a, top).narrowValue(), 0x3D);
 
     auto* name = form.at<QLineEdit>("FontName");
     name->setText(QStringLiteral("DejaVu Sans"));
