@@ -1,7 +1,7 @@
-// The text rasterizer on FreeType: monochrome glyphs, cell geometry from the font's Windows
-// metrics, sizes in points at a given resolution, fonts found through fontconfig. Bitmap fonts
-// (PCF, BDF) are drawn from their strike at its own size, their glyphs found by Unicode or, for
-// a font whose charset is a code page, by that page's bytes.
+// The text rasterizer on FreeType: monochrome glyphs from a font source (font_source.h: a
+// scalable face at any size, its cell from the font's Windows metrics; a bitmap font from its
+// strikes, each at its own size), sizes in points at a given resolution, fonts found through
+// fontconfig, glyphs cached per face, size and style.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,41 @@
+// What the FreeType font sources share: the face handle, FreeType's error texts, and copying a
+// rendered glyph slot into a glyph.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <string>
+
+#include "render/mono_glyph.h"
+
+namespace render {
+
+struct FaceDeleter {
+  void operator()(FT_Face face) const noexcept { FT_Done_Face(face); }
+};
+using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+const char* errorText(FT_Error error);
+
+// "U+0041": a character as messages name it.
+std::string characterName(char32_t character);
+
+// The slot's bitmap (1-bit, or 8-bit where only full coverage counts) as the glyph's bits.
+void copyInk(FT_GlyphSlot slot, MonoGlyph& glyph);
+
+// A one-pixel smear keeps the stems of a synthetic bold even in 1-bit output; the advance grows
+// by a pixel.
+void emboldenSlot(FT_Library library, FT_GlyphSlot slot, MonoGlyph& glyph);
+
+class FontSource;
+
+// The sources, each over a face already opened; `file` names the font in messages.
+std::unique_ptr<FontSource> scalableSource(FT_Library library, FaceHandle face, const std::string& file);
+std::unique_ptr<FontSource> bitmapSource(FT_Library library, FaceHandle face, const std::string& file);
+
+// '"DejaVu Sans" (/usr/share/fonts/.../DejaVuSans.ttf)': a font as messages name it.
+std::string fontDescription(FT_Face face, const std::string& file);
+
+}  // namespace render
