@@ -82,7 +82,7 @@ class BitmapSource final : public FontSource {
     FT_GlyphSlot slot = f->glyph;
     glyph.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 63) >> 6, 0, maxExtent(ppem)));
     if (style.embolden) emboldenSlot(library_, slot, glyph);
-    copyInk(slot, glyph);
+    copyGlyphInk(slot, glyph);
     return glyph;
   }
 

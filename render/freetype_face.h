@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,23 @@ std::string characterName(char32_t character);
 
 // The slot's bitmap (1-bit, or 8-bit where only full coverage counts) as the glyph's bits.
 void copyInk(FT_GlyphSlot slot, MonoGlyph& glyph);
+// The same for the common case, inlined into the glyph loops: a 1-bit bitmap packed as the
+// glyph packs it (a bitmap font's, and most hinted outlines') is one copy.
+inline void copyGlyphInk(FT_GlyphSlot slot, MonoGlyph& glyph) {
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const int pitch = static_cast<int>((bitmap.width + 7) / 8);
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch != pitch || bitmap.width > (1u << 14) ||
+      bitmap.rows > (1u << 14)) {
+    return copyInk(slot, glyph);
+  }
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.rows = static_cast<int>(bitmap.rows);
+  glyph.pitch = pitch;
+  glyph.bits.assign(static_cast<std::size_t>(pitch) * bitmap.rows, 0);
+  std::copy_n(bitmap.buffer, glyph.bits.size(), glyph.bits.data());
+}
 
 // A one-pixel smear keeps the stems of a synthetic bold even in 1-bit output; the advance grows
 // by a pixel.

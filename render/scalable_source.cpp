@@ -131,7 +131,7 @@ class ScalableSource final : public FontSource {
       if (const FT_Error renderError = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) fail(code, renderError);
     }
     if (style.embolden) emboldenSlot(library_, slot, glyph);
-    copyInk(slot, glyph);
+    copyGlyphInk(slot, glyph);
     return glyph;
   }
 
