@@ -381,31 +381,31 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
     // The box's bits run on from row to row, the first pixel in the high bit: eight at a time
     // into the row, reversed to put the leftmost pixel in bit 0.
     const std::int64_t firstBit = offset * 8;
-    const auto bitsAt = [&](std::int64_t bit, int count) {
+    const auto bitsAt = [&](std::int64_t bit, int length) {
       const auto index = static_cast<std::size_t>(bit / 8);
       const int shift = static_cast<int>(bit % 8);
       unsigned value = static_cast<unsigned>(bitmap[index] & 0xFF) << shift;
-      if (shift + count > 8) value |= static_cast<unsigned>(bitmap[index + 1] & 0xFF) >> (8 - shift);
-      return static_cast<std::uint8_t>(value & (0xFF00u >> count));
+      if (shift + length > 8) value |= static_cast<unsigned>(bitmap[index + 1] & 0xFF) >> (8 - shift);
+      return static_cast<std::uint8_t>(value & (0xFF00u >> length));
     };
     for (std::int64_t y = 0; y < boxHeight; ++y) {
       const std::int64_t row = top + y;
       const bool inCell = row >= 0 && row < height;
       for (std::int64_t x = 0; x < width; x += 8) {
-        const int count = static_cast<int>(std::min<std::int64_t>(8, width - x));
-        const std::uint8_t bits = bitsAt(firstBit + y * width + x, count);
+        const int length = static_cast<int>(std::min<std::int64_t>(8, width - x));
+        const std::uint8_t bits = bitsAt(firstBit + y * width + x, length);
         if (bits == 0) continue;
         const std::int64_t column = left + x;
         if (inCell && column >= 0 && column + 8 <= fontXMax) {
           rows[static_cast<std::size_t>(row)].orByte(static_cast<int>(column), static_cast<std::uint8_t>(leftmostHigh(bits)));
           continue;
         }
-        for (int k = 0; k < count; ++k) {
-          if (!(bits >> (7 - k) & 1)) continue;
-          if (!inCell || column + k < 0 || column + k >= fontXMax) {
+        for (int b = 0; b < length; ++b) {
+          if (!(bits >> (7 - b) & 1)) continue;
+          if (!inCell || column + b < 0 || column + b >= fontXMax) {
             lost = true;
           } else {
-            rows[static_cast<std::size_t>(row)].setPixel(static_cast<int>(column + k), true);
+            rows[static_cast<std::size_t>(row)].setPixel(static_cast<int>(column + b), true);
           }
         }
       }

@@ -1,6 +1,7 @@
 // Reading the classic C++ and ASM texts back: the header comment gives the font, the defines the
 // shape, the arrays every width and byte. The comments of the glyphs are skipped: the character
 // in them may be any byte, a line break included.
+#include <string>
 #include <vector>
 
 #include "core/classic_encoding.h"
@@ -90,9 +91,17 @@ OpenedFont tableOf(const Settings& settings0, const Shape& shape, const std::vec
   return opened;
 }
 
-void checkBytes(const TextCursor& text, const Shape& shape) {
+// The four numbers under the font comment: ".define ST_ANSII 65//…" in C++, ".ORG ST_ANSII 65;…"
+// in ASM, then NAM_SIMB, Y_PX and NAM_BYTE_LINE.
+Shape readShape(TextCursor& text, const std::string& keyword, char commentStart) {
+  Shape shape;
+  shape.first = readDefine(text, keyword + "ST_ANSII ", commentStart);
+  shape.glyphs = readDefine(text, keyword + "NAM_SIMB ", commentStart) - 1;
+  shape.rows = readDefine(text, keyword + "Y_PX ", commentStart);
+  shape.bytes = readDefine(text, keyword + "NAM_BYTE_LINE ", commentStart);
   checkShape(shape.glyphs, shape.rows, text.line());
   if (shape.bytes < 0 || shape.bytes > RowMask::kBytes) text.fail("0 ... 32 bytes a row");
+  return shape;
 }
 
 }  // namespace
@@ -104,12 +113,7 @@ OpenedFont readCpp(std::string_view source, const Settings& current) {
   TextCursor text(source);
   Settings settings = current;
   readFontComment(text, settings);
-  Shape shape;
-  shape.first = readDefine(text, ".define ST_ANSII ", '/');
-  shape.glyphs = readDefine(text, ".define NAM_SIMB ", '/') - 1;
-  shape.rows = readDefine(text, ".define Y_PX ", '/');
-  shape.bytes = readDefine(text, ".define NAM_BYTE_LINE ", '/');
-  checkBytes(text, shape);
+  const Shape shape = readShape(text, ".define ", '/');
   std::vector<std::int64_t> widths, bytes;
   text.require("const PROGMEM byte ARRAY_WIDTH [NAM_SIMB]={", "the widths array");
   text.take(" ");
@@ -144,12 +148,7 @@ OpenedFont readAsm(std::string_view source, const Settings& current) {
   Settings settings = current;
   text.require(";", "\";\"");
   readFontComment(text, settings);
-  Shape shape;
-  shape.first = readDefine(text, ".ORG ST_ANSII ", ';');
-  shape.glyphs = readDefine(text, ".ORG NAM_SIMB ", ';') - 1;
-  shape.rows = readDefine(text, ".ORG Y_PX ", ';');
-  shape.bytes = readDefine(text, ".ORG NAM_BYTE_LINE ", ';');
-  checkBytes(text, shape);
+  const Shape shape = readShape(text, ".ORG ", ';');
   text.restOfLine();  // how many width bytes follow
   text.require("label_width_array:", "\"label_width_array:\"");
   text.lineBreak("a line break");
