@@ -121,6 +121,16 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
       convert(*c, out, err);
     } else if (const auto* r = std::get_if<RenderCommand>(&command)) {
       render(*r, out, err);
+    } else if (const auto* i = std::get_if<InitCommand>(&command)) {
+      init(*i, err);
+    } else if (const auto* b = std::get_if<BuildCommand>(&command)) {
+      build(*b, out, err);
+    } else if (const auto* v = std::get_if<VerifyCommand>(&command)) {
+      verify(*v, out);
+    } else if (const auto* s = std::get_if<SheetCommand>(&command)) {
+      sheet(*s, err);
+    } else if (std::holds_alternative<VersionCommand>(command)) {
+      out << "rasterfont-cli " << RASTERFONT_VERSION << '\n';
     } else {
       listFonts(std::get<FontsCommand>(command), out);
     }

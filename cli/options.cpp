@@ -176,13 +176,12 @@ ConvertCommand parseConvert(const std::vector<std::string>& arguments) {
   return command;
 }
 
-RenderCommand parseRender(const std::vector<std::string>& arguments) {
-  RenderCommand command;
-  OptionTable options;
+// The options of a render (font, shape, fit, subsets, output) into `options`; `namedFont` says
+// whether --font was given.
+void addRenderOptions(OptionTable& options, RenderCommand& command, bool& namedFont) {
   addOutputOptions(options, command.output);
   addFontOptions(options, command.font);
   addSubsetOptions(options, command.subset);
-  bool namedFont = false;
   options["--font"].apply = [&](const std::string& v) { command.font.name = v, namedFont = true; };
   options["--font-file"] = {true, [&](const std::string& v) {
                               if (v.empty()) usageError("--font-file: the file name is empty");
@@ -231,10 +230,80 @@ RenderCommand parseRender(const std::vector<std::string>& arguments) {
   options["--dpi"] = {true, [&](const std::string& v) {
                         command.dpi = parseNumber("--dpi", v, core::SpinRule{1, 2400, 1, 96});
                       }};
+}
+
+RenderCommand parseRender(const std::vector<std::string>& arguments) {
+  RenderCommand command;
+  OptionTable options;
+  bool namedFont = false;
+  addRenderOptions(options, command, namedFont);
   const auto positional = applyOptions(arguments, 1, options);
   if (!positional.empty()) usageError("unexpected argument '" + quoted(positional.front()) + "'");
   if (namedFont && !command.font.file.empty()) usageError("--font and --font-file exclude each other");
   checkOutput(command.output);
+  return command;
+}
+
+InitCommand parseInit(const std::vector<std::string>& arguments) {
+  InitCommand command;
+  OptionTable options;
+  bool namedFont = false;
+  addRenderOptions(options, command.render, namedFont);
+  options["--corrections-from"] = {true, [&](const std::string& v) {
+                                     if (v.empty()) usageError("--corrections-from: the file name is empty");
+                                     command.correctionsFrom = v;
+                                   }};
+  const auto positional = applyOptions(arguments, 1, options);
+  if (positional.size() != 1) usageError("init takes one project file");
+  if (namedFont && !command.render.font.file.empty()) usageError("--font and --font-file exclude each other");
+  if (command.render.output.path != "-") usageError("init writes the project: -o goes with build");
+  command.project = positional.front();
+  return command;
+}
+
+BuildCommand parseBuild(const std::vector<std::string>& arguments) {
+  BuildCommand command;
+  OptionTable options;
+  addOutputOptions(options, command.output);
+  options["--format"].apply = [&](const std::string& v) { command.output.format = parseFormat(v), command.formatGiven = true; };
+  const auto positional = applyOptions(arguments, 1, options);
+  if (positional.size() != 1) usageError("build takes one project file");
+  command.project = positional.front();
+  checkOutput(command.output);
+  return command;
+}
+
+VerifyCommand parseVerify(const std::vector<std::string>& arguments) {
+  VerifyCommand command;
+  OptionTable options;
+  options["--against"] = {true, [&](const std::string& v) {
+                            if (v.empty()) usageError("--against: the file name is empty");
+                            command.against = v;
+                          }};
+  const auto positional = applyOptions(arguments, 1, options);
+  if (positional.size() != 1) usageError("verify takes one project file");
+  if (command.against.empty()) usageError("verify needs --against FILE");
+  command.project = positional.front();
+  return command;
+}
+
+SheetCommand parseSheet(const std::vector<std::string>& arguments) {
+  SheetCommand command;
+  OptionTable options;
+  bool namedFont = false;
+  addRenderOptions(options, command.render, namedFont);
+  options["-o"] = {true, [&](const std::string& v) {
+                     if (v.empty()) usageError("-o: the file name is empty");
+                     command.output = v;
+                   }};
+  options["--output"] = options["-o"];
+  options["--zoom"] = {true, [&](const std::string& v) { command.zoom = parseNumber("--zoom", v, core::SpinRule{1, 32, 1, 4}); }};
+  options["--sample"] = {true, [&](const std::string& v) { command.sample = v; }};
+  const auto positional = applyOptions(arguments, 1, options);
+  if (positional.size() > 1) usageError("sheet takes one project or font file, or render options");
+  if (command.output.empty()) usageError("sheet needs -o FILE.png");
+  if (namedFont && !command.render.font.file.empty()) usageError("--font and --font-file exclude each other");
+  if (!positional.empty()) command.source = positional.front();
   return command;
 }
 
@@ -246,9 +315,14 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
   for (const auto& argument : arguments) {
     if (argument == "--") break;
     if (argument == "--help" || argument == "-h") return HelpCommand{};
+    if (argument == "--version") return VersionCommand{};
   }
   if (command == "convert") return parseConvert(arguments);
   if (command == "render") return parseRender(arguments);
+  if (command == "init") return parseInit(arguments);
+  if (command == "build") return parseBuild(arguments);
+  if (command == "verify") return parseVerify(arguments);
+  if (command == "sheet") return parseSheet(arguments);
   if (command == "fonts") {
     FontsCommand fonts;
     OptionTable options;

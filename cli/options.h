@@ -76,12 +76,44 @@ struct RenderCommand {
   SubsetOptions subset;
 };
 
+// init PROJECT [render options] [--corrections-from FILE]: a project of these settings.
+struct InitCommand {
+  std::string project;
+  RenderCommand render;
+  std::string correctionsFrom;  // a table (a .bak edited in the window): its differences from a capture
+};
+
+// build PROJECT [-o FILE] [--format F] [format options]: the export the project names.
+struct BuildCommand {
+  std::string project;
+  OutputOptions output;
+  bool formatGiven = false;
+};
+
+// verify PROJECT --against FILE: whether FILE is what build would write.
+struct VerifyCommand {
+  std::string project;
+  std::string against;
+};
+
+// sheet (PROJECT | FILE | render options) -o FILE.png [--zoom N] [--sample TEXT].
+struct SheetCommand {
+  std::string source;  // a project or a font file; empty: render with `render`'s options
+  RenderCommand render;
+  std::string output;
+  int zoom = 4;
+  std::string sample;  // UTF-8
+};
+
+struct VersionCommand {};
+
 struct FontsCommand {
   const core::CodePage* coverage = nullptr;  // --coverage PAGE: families with all its characters
   bool bitmap = false;                        // --bitmap: the installed bitmap fonts instead
 };
 
-using Command = std::variant<HelpCommand, ConvertCommand, RenderCommand, FontsCommand>;
+using Command = std::variant<HelpCommand, ConvertCommand, RenderCommand, FontsCommand, InitCommand, BuildCommand,
+                             VerifyCommand, SheetCommand, VersionCommand>;
 
 // Throws UsageError naming the offending argument.
 Command parseCommandLine(const std::vector<std::string>& arguments);

@@ -15,8 +15,7 @@
 namespace cli {
 
 
-void render(const RenderCommand& command, std::ostream& out, std::ostream& err) {
-  const std::optional<std::u32string> kept = wantedCharacters(command.subset);
+core::Settings settingsOf(const RenderCommand& command) {
   core::Settings settings;
   settings.asciiStart.set(command.asciiStart);
   settings.asciiEnd.set(command.asciiEnd);
@@ -29,24 +28,24 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   settings.bold = command.font.bold;
   settings.italic = command.font.italic;
   settings.fontName = command.font.name;
+  settings.fontFile = command.font.file;
   settings.autoOffset = !command.offset;
   if (command.offset) settings.offset.set(*command.offset);
+  return settings;
+}
 
-  render::FreeTypeRasterizer rasterizer(command.dpi);
-  if (!command.font.file.empty()) {
-    rasterizer.useFontFile(command.font.file);
-    rasterizer.setFont(core::fontRequest(settings));
-    settings.fontName = rasterizer.font().family;
-  } else {
-    rasterizer.setFont(core::fontRequest(settings));
-    if (const std::string notice = render::substitutionNotice(rasterizer.font()); !notice.empty()) {
-      err << notice << '\n';
-    }
+RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, std::ostream& err) {
+  render::FreeTypeRasterizer rasterizer(dpi);
+  rasterizer.setFont(core::fontRequest(settings));
+  if (!settings.fontFile.empty()) {
+    settings.fontName = rasterizer.font().family;  // the file's own family names it
+  } else if (const std::string notice = render::substitutionNotice(rasterizer.font()); !notice.empty()) {
+    err << notice << '\n';
   }
   if (rasterizer.font().fixedSize) {
     // A bitmap font's strike has its own size: the comments say it, in pixels.
-    if (command.fit == RenderCommand::Fit::Size) {
-      throw core::Error("--fit size: " + core::quotedText(command.font.file) + " is a bitmap font of one size");
+    if (fit == RenderCommand::Fit::Size) {
+      throw core::Error("--fit size: " + core::quotedText(settings.fontFile) + " is a bitmap font of one size");
     }
     settings.size.set(rasterizer.font().pixelsPerEm);
     settings.sizeInPixels = true;
@@ -58,7 +57,8 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   if (!missing.empty()) err << missing << '\n';
 
   // A document without undo: nothing here is ever taken back.
-  core::Document document;
+  RenderedFont rendered;
+  core::Document& document = rendered.document;
   const auto apply = [&](const core::Edit& edit) { document.apply(edit, core::Document::Inverse::None); };
   apply({settings, {}});
   // The offset as the window's refresh fits it; the table is all capture's, in normal form after.
@@ -67,15 +67,24 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
     fitted.offset.set(core::fitOffset(fitted, rasterizer));
     apply({fitted, {}});
   }
-  if (command.fit == RenderCommand::Fit::Cell) {
+  if (fit == RenderCommand::Fit::Cell) {
     apply({core::fitCell(document.settings(), rasterizer), {}});
-  } else if (command.fit == RenderCommand::Fit::Size) {
+  } else if (fit == RenderCommand::Fit::Size) {
     apply({core::fitSize(document.settings(), rasterizer), {}});
   }
   core::captureGlyphs(document.settings(), rasterizer, apply);
   apply(core::normaliseEdit(document));
+  rendered.clips = core::clipReport(document.settings(), rasterizer);
+  rendered.fontAscent = rasterizer.font().ascent;
+  return rendered;
+}
+
+void render(const RenderCommand& command, std::ostream& out, std::ostream& err) {
+  const std::optional<std::u32string> kept = wantedCharacters(command.subset);
+  RenderedFont rendered = renderFont(settingsOf(command), command.dpi, command.fit, err);
+  core::Document& document = rendered.document;
   if (kept) keepOnly(document, *kept, err);
-  core::ClipReport clips = core::clipReport(document.settings(), rasterizer);
+  core::ClipReport& clips = rendered.clips;
   if (kept) {  // a glyph left out loses nothing that matters
     const core::CodePage& page = core::codePage(document.settings().codePage);
     std::erase_if(clips.glyphs, [&](const core::GlyphClip& clip) {
@@ -87,7 +96,7 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
     throw core::Error("the cell cuts glyphs: --fit cell, or the FONT_Y, offset and FONT_X_MAX above, keep them");
   }
   OutputOptions output = command.output;
-  output.options.fontAscent = rasterizer.font().ascent;  // the baseline of gfx and bdf
+  output.options.fontAscent = rendered.fontAscent;  // the baseline of gfx and bdf
   output.options.cutByCell = clips.cutByCell();
   output.options.cutByWidth = clips.cutByWidth();
   writeOutput(output, document, out, err);

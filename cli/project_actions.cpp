@@ -1,0 +1,159 @@
+// The project commands: init writes a project (with the corrections an edited table holds over a
+// fresh capture), build renders it and applies its corrections, verify compares a file with what
+// build would write.
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+
+#include "cli/actions.h"
+#include "core/decimal.h"
+#include "core/error.h"
+#include "core/file_io.h"
+#include "core/font_reading.h"
+#include "core/project.h"
+#include "core/save.h"
+#include "core/table_edits.h"
+
+namespace cli {
+namespace {
+
+// A project as its file holds it; a failure names the file.
+core::Project readProjectFile(const std::string& path) {
+  const std::string text = core::readFile(path);
+  try {
+    return core::readProject(text);
+  } catch (const core::Error& error) {
+    throw core::Error(core::quotedText(path) + ", " + error.what());
+  }
+}
+
+}  // namespace
+
+BuiltProject buildProjectFile(const std::string& path, std::ostream& err) {
+  BuiltProject built{readProjectFile(path), {}};
+  const core::Project& project = built.project;
+  core::Settings settings = project.settings;
+  settings.fontFile = core::fontFileOfProject(settings.fontFile, path);
+  if (!settings.fontFile.empty() && !std::filesystem::exists(settings.fontFile)) {
+    throw core::Error(core::quotedText(path) + ": its font file " + core::quotedText(settings.fontFile) + " is not there");
+  }
+  built.font = renderFont(settings, 96, RenderCommand::Fit::None, err);
+  core::Document& document = built.font.document;
+  const core::AppliedCorrections applied = core::applyCorrections(document, project.corrections);
+  document.apply(applied.edit, core::Document::Inverse::None);
+  document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
+  if (const std::string note = core::correctionsNote(applied, document.settings()); !note.empty()) {
+    err << core::quotedText(path) << ": " << note << '\n';
+  }
+  return built;
+}
+
+namespace {
+
+OutputOptions outputOf(const core::Project& project, const RenderedFont& built, const OutputOptions& given, bool formatGiven) {
+  OutputOptions output = given;
+  if (!formatGiven) output.format = project.format;
+  output.options = project.options;
+  for (const core::ExportOption* option : given.given) option->set(output.options, option->get(given.options));
+  output.options.fontAscent = built.fontAscent;
+  output.options.cutByCell = built.clips.cutByCell();
+  output.options.cutByWidth = built.clips.cutByWidth();
+  return output;
+}
+
+std::string exportText(const OutputOptions& output, const core::Document& document) {
+  core::ExportOptions options = output.options;
+  if (options.name.empty()) options.name = core::defaultFontName(document, output.path);
+  return output.format->write(document, options);
+}
+
+}  // namespace
+
+void init(const InitCommand& command, std::ostream& err) {
+  core::Settings settings = settingsOf(command.render);
+  core::Edit edited;
+  if (!command.correctionsFrom.empty()) {
+    // The edited table says the shape; its cells are compared with a capture of that shape.
+    core::OpenedFont opened = core::openFontText(core::readFile(command.correctionsFrom), settings, command.correctionsFrom);
+    if (opened.edit.empty()) {
+      throw core::Error(core::quotedText(command.correctionsFrom) + " is not a table file: it has fewer than 9 lines");
+    }
+    const core::Settings& shape = *opened.edit.settings;
+    settings.asciiStart = shape.asciiStart, settings.asciiEnd = shape.asciiEnd;
+    settings.fontY = shape.fontY, settings.fontXMax = shape.fontXMax;
+    edited.cells = std::move(opened.edit.cells);
+  }
+  RenderedFont rendered = renderFont(settings, command.render.dpi, command.render.fit, err);
+  core::Project project;
+  project.settings = settings;
+  project.settings.fontName = rendered.document.settings().fontName;
+  project.settings.size = rendered.document.settings().size;  // a bitmap font's strike size
+  project.settings.sizeInPixels = rendered.document.settings().sizeInPixels;
+  if (command.render.fit != RenderCommand::Fit::None) {  // what the fit chose is the project's
+    const core::Settings& fitted = rendered.document.settings();
+    project.settings.fontY = fitted.fontY, project.settings.fontXMax = fitted.fontXMax, project.settings.size = fitted.size;
+    project.settings.autoOffset = false, project.settings.offset = fitted.offset;
+  }
+  project.settings.fontFile = core::fontFileForProject(settings.fontFile, command.project);
+  project.format = command.render.output.format;
+  project.options = command.render.output.options;
+  if (!edited.cells.empty()) {
+    core::Document target = rendered.document;
+    target.apply(edited, core::Document::Inverse::None);
+    target.apply(core::normaliseEdit(target), core::Document::Inverse::None);
+    project.corrections = core::correctionsOf(rendered.document, target);
+    err << core::quotedText(command.project) << ": " << project.corrections.size() << " glyphs corrected over the capture\n";
+  }
+  for (const std::string& notice : core::writeFileAtomically(command.project, core::writeProject(project))) err << notice << '\n';
+}
+
+void build(const BuildCommand& command, std::ostream& out, std::ostream& err) {
+  const BuiltProject built = buildProjectFile(command.project, err);
+  writeOutput(outputOf(built.project, built.font, command.output, command.formatGiven), built.font.document, out, err);
+}
+
+void verify(const VerifyCommand& command, std::ostream& out) {
+  std::ostringstream notices;  // verify says only whether the file matches
+  const BuiltProject building = buildProjectFile(command.project, notices);
+  const RenderedFont& built = building.font;
+  OutputOptions given;
+  given.path = command.against;
+  const OutputOptions output = outputOf(building.project, built, given, false);
+  const std::string expected = exportText(output, built.document);
+  const std::string actual = core::readFile(command.against);
+  if (actual == expected) {
+    out << core::quotedText(command.against) << " is what build writes\n";
+    return;
+  }
+  // Which glyphs differ, where the file opens as a font; else the first line that differs.
+  std::string why;
+  try {
+    core::Document theirs;
+    theirs.apply({built.document.settings(), {}});
+    const core::OpenedFont opened = core::openFontText(actual, theirs.settings(), command.against);
+    theirs.apply(opened.edit);
+    const core::Settings& ours = built.document.settings();
+    const core::Settings& shape = theirs.settings();
+    if (shape.asciiStart != ours.asciiStart || shape.asciiEnd != ours.asciiEnd || shape.fontY != ours.fontY ||
+        shape.fontXMax != ours.fontXMax) {
+      why = "another range or cell";
+    } else {
+      std::string codes;
+      int differing = 0;
+      for (int row = 1; row <= ours.characterCount(); ++row) {
+        bool same = theirs.table().width(row) == built.document.table().width(row);
+        for (int y = 0; same && y < ours.fontY; ++y) same = theirs.table().mask(row, y) == built.document.table().mask(row, y);
+        if (same) continue;
+        if (++differing <= 20) codes += " " + core::toDecimal(ours.codeOfRow(row));
+      }
+      why = differing > 0 ? "glyphs" + codes + (differing > 20 ? " and " + core::toDecimal(differing - 20) + " more" : "") + " (" +
+                                core::toDecimal(differing) + " of " + core::toDecimal(ours.characterCount()) + ")"
+                          : "the same glyphs in another text";
+    }
+  } catch (const core::Error&) {
+    why = "no font this program reads";
+  }
+  throw core::Error(core::quotedText(command.against) + " is not what build writes: " + why);
+}
+
+}  // namespace cli

@@ -1,0 +1,56 @@
+// sheet: the font as a PNG picture, from a project, a font file of any format that opens, or
+// render options.
+#include <ostream>
+#include <sstream>
+
+#include "cli/actions.h"
+#include "cli/png_file.h"
+#include "core/error.h"
+#include "core/file_io.h"
+#include "core/font_reading.h"
+#include "core/font_sheet.h"
+#include "core/glyph_subset.h"
+#include "core/project.h"
+#include "core/save.h"
+#include "core/table_edits.h"
+
+namespace cli {
+
+void sheet(const SheetCommand& command, std::ostream& err) {
+  core::Document document;
+  std::optional<core::ClipReport> clips;
+  const bool project = command.source.ends_with(core::kProjectExtension);
+  if (project) {
+    BuiltProject built = buildProjectFile(command.source, err);
+    document = std::move(built.font.document);
+    clips = std::move(built.font.clips);
+  } else if (!command.source.empty()) {
+    const core::OpenedFont opened = core::openFontText(core::readFile(command.source), document.settings(), command.source);
+    if (opened.edit.empty()) {
+      throw core::Error(core::quotedText(command.source) + " is not a table file: it has fewer than 9 lines");
+    }
+    document.apply(opened.edit, core::Document::Inverse::None);
+    document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
+  } else {
+    RenderedFont rendered = renderFont(settingsOf(command.render), command.render.dpi, command.render.fit, err);
+    document = std::move(rendered.document);
+    clips = std::move(rendered.clips);
+  }
+  core::SheetOptions options;
+  options.zoom = command.zoom;
+  if (!command.sample.empty()) {
+    // The sample's characters in order, as typed: repeats kept.
+    const std::string& utf8 = command.sample;
+    core::charactersOfUtf8(utf8, "--sample");  // fails on text that is no UTF-8
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      options.sample += core::charactersOfUtf8(utf8.substr(i, length), "--sample");
+      i += length;
+    }
+  }
+  const std::string png = pngBytes(core::fontSheet(document, clips ? &*clips : nullptr, options));
+  for (const std::string& notice : core::writeFileAtomically(command.output, png)) err << notice << '\n';
+}
+
+}  // namespace cli

@@ -1,0 +1,32 @@
+// The font as a sheet to look at without the window: a grid of every glyph, zoomed, under its
+// code and character number, the glyphs the cell cut framed, and a sample line drawn from the
+// glyphs themselves. Labels use a small built-in pixel font, so that a sheet comes out the same
+// on every machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/clip_report.h"
+#include "core/document.h"
+
+namespace core {
+
+struct SheetPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // rows of red, green and blue bytes, top first
+};
+
+struct SheetOptions {
+  int zoom = 4;             // screen pixels a glyph pixel, 1 ... 32
+  std::u32string sample;    // a line drawn from the glyphs, empty for none
+  int columns = 16;         // glyphs a row of the grid
+};
+
+// The document must be in normal form. `clips`, when known, frames the glyphs the cell cut (red)
+// and those cut by their width (orange).
+SheetPicture fontSheet(const Document& document, const ClipReport* clips, const SheetOptions& options);
+
+}  // namespace core

@@ -1,0 +1,61 @@
+// A font kept as a project: the settings a render starts from, the export it builds, and the
+// hand corrections made over the capture, kept as differences from it so that they survive a
+// render at other settings. Saved as a small line-based text (.rfont) that diffs well.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document.h"
+#include "core/export_format.h"
+#include "core/pixel_edit.h"
+
+namespace core {
+
+// One glyph's corrections over its capture: pixels inked and cleared (column, row of the cell)
+// and a width of its own.
+struct GlyphCorrection {
+  int code = 0;
+  std::optional<int> width;
+  std::vector<GlyphPixel> set;
+  std::vector<GlyphPixel> cleared;
+  friend bool operator==(const GlyphCorrection&, const GlyphCorrection&) = default;
+};
+
+struct Project {
+  Settings settings;  // fontFile, when set, as the project file writes it (relative to the file)
+  const ExportFormat* format = findExportFormat("cpp");
+  ExportOptions options;  // the options `format` takes
+  std::vector<GlyphCorrection> corrections;  // by code, each code once
+};
+
+inline constexpr std::string_view kProjectExtension = ".rfont";
+
+std::string writeProject(const Project& project);
+// Throws core::Error "line N: WHY" on an unknown key, a bad value, or a value outside what the
+// setting takes.
+Project readProject(std::string_view text);
+
+// The corrections that make `edited` of `captured`: two documents of one shape.
+std::vector<GlyphCorrection> correctionsOf(const Document& captured, const Document& edited);
+
+// What applying corrections to a capture did: the edit, and the codes of corrections kept in
+// the project but not applied (outside the range, or pixels beyond the cell).
+struct AppliedCorrections {
+  Edit edit;
+  std::vector<int> outsideRange;
+  std::vector<int> beyondCell;
+};
+AppliedCorrections applyCorrections(const Document& captured, const std::vector<GlyphCorrection>& corrections);
+// "corrections not applied: 201 (pixels beyond the cell of 10 x 8); 300 (outside the range)"; empty when
+// every correction was applied.
+std::string correctionsNote(const AppliedCorrections& applied, const Settings& settings);
+
+// A font file as the project holds it: relative to the project file's folder when it lies below
+// or beside it; the path as given otherwise. And back: where a held path lies.
+std::string fontFileForProject(const std::string& fontFile, const std::string& projectFile);
+std::string fontFileOfProject(const std::string& held, const std::string& projectFile);
+
+}  // namespace core
