@@ -1,0 +1,213 @@
+// The project commands as a build script runs them: init with the corrections an edited table
+// holds, build at other settings, verify against what was built and against a changed file,
+// and sheet, read back with libpng.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/actions.h"
+#include "core/document.h"
+#include "core/font_reading.h"
+#include "core/font_sheet.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+Result runCli(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = run(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The table a file holds, opened as the window and convert open it.
+core::Document opened(const std::string& text) {
+  core::Document document;
+  document.apply(core::openFontText(text, document.settings(), "file").edit);
+  return document;
+}
+
+class Projects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("rasterfont_projects_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+const std::vector<std::string> kRender = {"--font", "DejaVu Sans", "--range", "0xC0-0xDF", "--height", "16",
+                                          "--max-width", "16", "--format", "gfx", "--name", "menu"};
+
+std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// Three hand corrections (Й's breve, a pixel by Ж, Щ's width) made in an edited table become a
+// project's; rebuilt at another SIZE and FONT_Y they stand on the new capture.
+TEST_F(Projects, HandCorrectionsSurviveARebuildAtOtherSettings) {
+  ASSERT_EQ(runCli(with({"render"}, with(kRender, {"--format", "txt", "-o", path("menu.bak")}))).status, kExitSuccess);
+  core::Document edited = opened(readFile(path("menu.bak")));
+  const int breve = 0xC9 - 0xC0 + 1, zhe = 0xC6 - 0xC0 + 1, shcha = 0xD9 - 0xC0 + 1;
+  core::RowMask top = edited.table().mask(breve, 1);
+  top.setPixel(5, true), top.setPixel(6, true);
+  core::RowMask zheRow = edited.table().mask(zhe, 0);
+  ASSERT_FALSE(zheRow.pixel(1));
+  zheRow.setPixel(1, true);  // above Ж, within its width
+  edited.apply({std::nullopt, {{core::kFirstMaskColumn + 1, breve, top}, {core::kFirstMaskColumn + 0, zhe, zheRow},
+                               {core::kWidthColumn, shcha, core::RowMask(15)}}});
+  writeFile(path("menu.bak"), core::findExportFormat("txt")->write(edited, {}));
+
+  const Result init = runCli(with({"init", path("menu.rfont")}, with(kRender, {"--corrections-from", path("menu.bak")})));
+  ASSERT_EQ(init.status, kExitSuccess) << init.err;
+  EXPECT_NE(init.err.find("3 glyphs corrected over the capture"), std::string::npos) << init.err;
+  const std::string project = readFile(path("menu.rfont"));
+  EXPECT_NE(project.find("\nglyph 201 set 5,1 6,1\n"), std::string::npos) << project;
+  EXPECT_NE(project.find("\nglyph 217 width 15\n"), std::string::npos) << project;
+
+  // Built as it is: the edited table.
+  const Result built = runCli({"build", path("menu.rfont"), "--format", "txt"});
+  ASSERT_EQ(built.status, kExitSuccess) << built.err;
+  EXPECT_EQ(built.out, readFile(path("menu.bak")));
+
+  // At 10 pt and FONT_Y 14: the corrections on the new capture, where they fit.
+  std::string smaller = project;
+  smaller.replace(smaller.find("size 12pt"), 9, "size 10pt");
+  smaller.replace(smaller.find("height 16"), 9, "height 14");
+  writeFile(path("small.rfont"), smaller);
+  const Result rebuilt = runCli({"build", path("small.rfont"), "--format", "txt"});
+  ASSERT_EQ(rebuilt.status, kExitSuccess) << rebuilt.err;
+  const Result fresh = runCli(with({"render"}, {"--font", "DejaVu Sans", "--range", "0xC0-0xDF", "--height", "14",
+                                                "--max-width", "16", "--size", "10", "--format", "txt"}));
+  const core::Document ours = opened(rebuilt.out), capture = opened(fresh.out);
+  EXPECT_TRUE(ours.table().mask(breve, 1).pixel(5) && ours.table().mask(breve, 1).pixel(6));
+  EXPECT_EQ(ours.table().width(shcha), 15);
+  EXPECT_TRUE(ours.table().mask(zhe, 0).pixel(1));
+  EXPECT_FALSE(capture.table().mask(zhe, 0).pixel(1));
+  for (int row = 1; row <= 32; ++row) {
+    if (row == breve || row == zhe || row == shcha) continue;
+    for (int y = 0; y < 14; ++y) EXPECT_EQ(ours.table().mask(row, y), capture.table().mask(row, y)) << row;
+  }
+
+  // At FONT_Y 1 the breve (row 1) no longer fits: said, and kept in the project.
+  std::string flat = project;
+  flat.replace(flat.find("height 16"), 9, "height 1");
+  writeFile(path("flat.rfont"), flat);
+  const Result cut = runCli({"build", path("flat.rfont"), "--format", "txt"});
+  EXPECT_EQ(cut.status, kExitSuccess);
+  EXPECT_NE(cut.err.find("flat.rfont: corrections not applied: 201 (pixels beyond the cell of 16 x 1, kept in the project)"),
+            std::string::npos)
+      << cut.err;
+  EXPECT_EQ(readFile(path("flat.rfont")), flat);
+}
+
+// verify: 0 for what build writes, 1 naming the glyphs that differ, and it never writes.
+TEST_F(Projects, VerifyCatchesAChangedPixel) {
+  ASSERT_EQ(runCli(with({"init", path("menu.rfont")}, kRender)).status, kExitSuccess);
+  ASSERT_EQ(runCli({"build", path("menu.rfont"), "-o", path("menu.h")}).status, kExitSuccess);
+  const Result same = runCli({"verify", path("menu.rfont"), "--against", path("menu.h")});
+  EXPECT_EQ(same.status, kExitSuccess) << same.err;
+  EXPECT_EQ(same.out, path("menu.h") + " is what build writes\n");
+
+  // One pixel of glyph 193 ('Б') changed in the header, through the format's own reader.
+  core::Document changed = opened(readFile(path("menu.h")));
+  core::RowMask row = changed.table().mask(2, 10);
+  row.togglePixel(3);
+  changed.apply({std::nullopt, {{core::kFirstMaskColumn + 10, 2, row}}});
+  core::ExportOptions options = core::openFontText(readFile(path("menu.h")), core::Settings(), "menu.h").options;
+  writeFile(path("menu.h"), core::findExportFormat("gfx")->write(changed, options));
+  struct stat before {};
+  ::stat(path("menu.h").c_str(), &before);
+  const Result differs = runCli({"verify", path("menu.rfont"), "--against", path("menu.h")});
+  EXPECT_EQ(differs.status, kExitFailure);
+  EXPECT_EQ(differs.err, path("menu.h") + " is not what build writes: glyphs 193 (1 of 32)\n");
+  struct stat after {};
+  ::stat(path("menu.h").c_str(), &after);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  EXPECT_EQ(fs::directory_iterator(dir_) == fs::directory_iterator(), false);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);  // nothing new written
+
+  writeFile(path("other.txt"), "hello\n");
+  EXPECT_EQ(runCli({"verify", path("menu.rfont"), "--against", path("other.txt")}).err,
+            path("other.txt") + " is not what build writes: no font this program reads\n");
+}
+
+// A project that cannot be built fails naming the file and the line, and writes nothing.
+TEST_F(Projects, BadProjectsFailNamingTheLine) {
+  writeFile(path("bad.rfont"), "rasterfont-project 1\nfont DejaVu Sans\ncolour red\n");
+  const Result unknown = runCli({"build", path("bad.rfont"), "-o", path("out.h")});
+  EXPECT_EQ(unknown.status, kExitFailure);
+  EXPECT_EQ(unknown.err, path("bad.rfont") + ", line 3: unknown key 'colour'\n");
+  writeFile(path("gone.rfont"), "rasterfont-project 1\nfont Terminus\nfont-file fonts/none.pcf.gz\n");
+  const Result gone = runCli({"build", path("gone.rfont"), "-o", path("out.h")});
+  EXPECT_EQ(gone.status, kExitFailure);
+  EXPECT_EQ(gone.err, path("gone.rfont") + ": its font file " + path("fonts/none.pcf.gz") + " is not there\n");
+  EXPECT_FALSE(fs::exists(path("out.h")));
+  EXPECT_EQ(runCli({"build"}).status, kExitUsage);
+  EXPECT_EQ(runCli({"verify", path("bad.rfont")}).err, "rasterfont-cli: verify needs --against FILE\nTry 'rasterfont-cli --help'.\n");
+}
+
+// The sheet is a PNG that libpng reads back as the picture fontSheet composes, the same bytes
+// every time; from a project, a font file or render options.
+TEST_F(Projects, SheetsArePngPicturesOfTheFont) {
+  ASSERT_EQ(runCli(with({"init", path("menu.rfont")}, kRender)).status, kExitSuccess);
+  const Result made = runCli({"sheet", path("menu.rfont"), "-o", path("menu.png"), "--zoom", "3", "--sample", "АБВ"});
+  ASSERT_EQ(made.status, kExitSuccess) << made.err;
+  const std::string png = readFile(path("menu.png"));
+  ASSERT_EQ(runCli({"sheet", path("menu.rfont"), "-o", path("again.png"), "--zoom", "3", "--sample", "АБВ"}).status, kExitSuccess);
+  EXPECT_EQ(readFile(path("again.png")), png);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+  // What the sheet holds: the built table's glyphs, the cut ones framed.
+  ASSERT_EQ(runCli({"build", path("menu.rfont"), "--format", "txt", "-o", path("menu.txt")}).status, kExitSuccess);
+  const core::Document document = opened(readFile(path("menu.txt")));
+  core::SheetOptions options;
+  options.zoom = 3;
+  options.sample = U"АБВ";
+  const core::SheetPicture picture = core::fontSheet(document, nullptr, options);
+  EXPECT_EQ(static_cast<int>(image.width), picture.width);
+  EXPECT_EQ(static_cast<int>(image.height), picture.height);
+  // Ink is ink and paper is paper; only the frames differ (the project knows what was cut).
+  int ink = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 3) {
+    const bool black = pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0;
+    const bool pictureBlack = picture.rgb[i] == 0 && picture.rgb[i + 1] == 0 && picture.rgb[i + 2] == 0;
+    EXPECT_EQ(black, pictureBlack) << i;
+    ink += black;
+  }
+  EXPECT_GT(ink, 32 * 9 * 20);
+
+  ASSERT_EQ(runCli({"sheet", path("menu.txt"), "-o", path("table.png")}).status, kExitSuccess);
+  ASSERT_EQ(runCli(with({"sheet"}, {"--font", "DejaVu Sans", "--range", "65-70", "-o", path("render.png")})).status, kExitSuccess);
+  EXPECT_TRUE(readFile(path("render.png")).starts_with("\x89PNG\r\n\x1a\n"));
+  EXPECT_EQ(runCli({"sheet", path("menu.rfont")}).status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,147 @@
+#include "core/project.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "test_support.h"
+
+namespace core {
+namespace {
+
+using testing::documentWith;
+
+Project sampleProject() {
+  Project project;
+  Settings& s = project.settings;
+  s.fontName = "DejaVu Sans Mono";
+  s.fontFile = "fonts/ter-u16n_cp1251.pcf.gz";
+  s.size.set(16);
+  s.sizeInPixels = true;
+  s.bold = true;
+  s.codePage = CodePageId::Koi8R;
+  s.asciiStart.set(0xC0);
+  s.asciiEnd.set(0xDF);
+  s.fontY.set(16);
+  s.fontXMax.set(24);
+  s.autoOffset = false;
+  s.offset.set(-2);
+  s.addPixelsX.set(1);
+  project.format = findExportFormat("gfx");
+  project.options.name = "menu";
+  project.options.baseline = 13;
+  project.options.gfxTypes = true;
+  project.corrections = {{0xC9, std::nullopt, {{3, 0}, {4, 0}}, {}}, {0xD9, 14, {}, {{0, 15}}}};
+  return project;
+}
+
+// A project written and read again is the same project, and writes the same text.
+TEST(Project, WritesAndReadsEverySetting) {
+  const Project project = sampleProject();
+  const std::string text = writeProject(project);
+  EXPECT_EQ(text,
+            "rasterfont-project 1\nfont DejaVu Sans Mono\nfont-file fonts/ter-u16n_cp1251.pcf.gz\nsize 16px\nbold yes\n"
+            "italic no\ncodepage koi8-r\nrange 192-223\nheight 16\nmax-width 24\noffset -2\nextra-width 1\nformat gfx\n"
+            "option name menu\noption baseline 13\noption gfx-types yes\nglyph 201 set 3,0 4,0\nglyph 217 width 14 clear 0,15\n");
+  const Project read = readProject(text);
+  EXPECT_EQ(read.settings, project.settings);
+  EXPECT_EQ(read.format, project.format);
+  EXPECT_EQ(read.options.name, "menu");
+  EXPECT_EQ(read.options.baseline, 13);
+  EXPECT_TRUE(read.options.gfxTypes);
+  EXPECT_EQ(read.corrections, project.corrections);
+  EXPECT_EQ(writeProject(read), text);
+  // Blank lines and comments are passed over; the order of the keys is free.
+  const Project commented = readProject("# a comment\n\nrasterfont-project 1\nheight 10\n# more\nfont Liberation Sans\n");
+  EXPECT_EQ(commented.settings.fontY.value(), 10);
+  EXPECT_EQ(commented.settings.fontName, "Liberation Sans");
+}
+
+// A bad project fails on its line, saying why.
+TEST(Project, BadLinesSayWhy) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::string head = "rasterfont-project 1\n";
+  const Case cases[] = {
+      {"font X\n", "line 1: expected \"rasterfont-project 1\""},
+      {head + "colour red\n", "line 2: unknown key 'colour'"},
+      {head + "height 12\nheight 13\n", "line 3: 'height' is given twice"},
+      {head + "height 300\n", "line 2: height 300 is outside 0 ... 255"},
+      {head + "max-width 12\n", "line 2: max-width 12 is outside 8 ... 256 in steps of 8"},
+      {head + "size 12\n", "line 2: size '12' is neither 12pt nor 16px"},
+      {head + "size 0px\n", "line 2: size 0 is outside 1 ... 255"},
+      {head + "bold maybe\n", "line 2: bold 'maybe' is neither yes nor no"},
+      {head + "range 40-32\n", "line 2: range '40-32' is empty"},
+      {head + "codepage latin9\n", "line 2: code page 'latin9' is not one of cp1251, cp1250, cp1252, cp866, koi8-r, "
+                                   "koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437"},
+      {head + "offset x\n", "line 2: offset 'x' is not a number"},
+      {head + "format gfx\noption layout pages\n", "line 3: option 'layout' is not one the gfx format takes"},
+      {head + "format c\noption layout diagonal\n", "line 3: layout: 'diagonal' is not one of rows-lsb, rows-msb, pages"},
+      {head + "glyph 300 set 1,1\n", "line 2: code 300 is outside 0 ... 255"},
+      {head + "glyph 65 set 1,1 paint 2,2\n", "line 2: 'paint' is no width, set or clear of a glyph"},
+      {head + "glyph 65 set 1,300\n", "line 2: pixel 1,300 is outside 0 ... 255, 0 ... 254"},
+      {head + "glyph 65 width 3\nglyph 65 set 1,1\n", "line 3: glyph 65 is given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      readProject(c.text);
+      ADD_FAILURE() << "read";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+// Corrections are what the edited table differs in from the capture; applied to that capture
+// they give the edited table, applied to a capture of another cell they go where they fit and
+// the others are reported and kept.
+TEST(Project, CorrectionsSurviveAnotherCell) {
+  const Document captured = documentWith(65, 3, {{5, 6, 9, 0}, {4, 7, 5, 1}, {3, 1, 1, 1}});
+  Document edited = captured;
+  edited.apply({std::nullopt,
+                {{kFirstMaskColumn + 2, 1, RowMask(0b10000)},  // A: a pixel set in row 2 at column 4
+                 {kFirstMaskColumn + 0, 2, RowMask(6)},        // B: column 0 of row 0 cleared
+                 {kWidthColumn, 3, RowMask(6)}}});             // C: a width of its own
+  const std::vector<GlyphCorrection> corrections = correctionsOf(captured, edited);
+  ASSERT_EQ(corrections.size(), 3u);
+  EXPECT_EQ(corrections[0], (GlyphCorrection{65, std::nullopt, {{4, 2}}, {}}));
+  EXPECT_EQ(corrections[1], (GlyphCorrection{66, std::nullopt, {}, {{0, 0}}}));
+  EXPECT_EQ(corrections[2], (GlyphCorrection{67, 6, {}, {}}));
+
+  Document again = captured;
+  const AppliedCorrections same = applyCorrections(again, corrections);
+  EXPECT_TRUE(same.beyondCell.empty() && same.outsideRange.empty());
+  again.apply(same.edit);
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(again.table().width(row), edited.table().width(row));
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(again.table().mask(row, y), edited.table().mask(row, y));
+  }
+
+  // Two rows and codes 66 ... 67 only: A is outside the range, B's row 0 still fits.
+  const Document smaller = documentWith(66, 2, {{4, 7, 5}, {3, 1, 1}});
+  const AppliedCorrections moved = applyCorrections(smaller, corrections);
+  EXPECT_EQ(moved.outsideRange, std::vector<int>{65});
+  EXPECT_TRUE(moved.beyondCell.empty());
+  EXPECT_EQ(correctionsNote(moved, smaller.settings()),
+            "corrections not applied: 65 (outside the range 66 ... 67, kept in the project)");
+  // One row: A's pixel in row 2 no longer fits.
+  const Document flat = documentWith(65, 1, {{5, 6}, {4, 7}, {3, 1}});
+  const AppliedCorrections cut = applyCorrections(flat, corrections);
+  EXPECT_EQ(cut.beyondCell, std::vector<int>{65});
+  EXPECT_EQ(correctionsNote(cut, flat.settings()),
+            "corrections not applied: 65 (pixels beyond the cell of 8 x 1, kept in the project)");
+}
+
+// A font file beside or below the project is kept relative to it, anywhere else as it is.
+TEST(Project, FontFilesMoveWithTheProject) {
+  EXPECT_EQ(fontFileForProject("/work/fonts/a.pcf", "/work/project.rfont"), "fonts/a.pcf");
+  EXPECT_EQ(fontFileForProject("/usr/share/fonts/a.pcf", "/work/project.rfont"), "/usr/share/fonts/a.pcf");
+  EXPECT_EQ(fontFileOfProject("fonts/a.pcf", "/work/project.rfont"), "/work/fonts/a.pcf");
+  EXPECT_EQ(fontFileOfProject("/usr/share/fonts/a.pcf", "/work/project.rfont"), "/usr/share/fonts/a.pcf");
+  EXPECT_EQ(fontFileOfProject("", "/work/project.rfont"), "");
+}
+
+}  // namespace
+}  // namespace core
