@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 packages=(
   g++ cmake ninja-build pkg-config python3
-  libfreetype-dev libfontconfig-dev
+  libfreetype-dev libfontconfig-dev libpng-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus

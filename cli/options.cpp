@@ -374,11 +374,24 @@ std::string usageText() {
       avr-asm, gfx, bdf) or a GFX header of another converter, and writes its export text.
   rasterfont-cli render [options]
       Renders a range of characters of a font into a bitmap font and writes its export text.
+  rasterfont-cli init PROJECT.rfont [render options] [--corrections-from FILE]
+      Writes a project: the render options, the export (--format and its options) and, with
+      --corrections-from, the hand corrections FILE (a table edited in the window) holds over
+      a fresh capture.
+  rasterfont-cli build PROJECT.rfont [-o FILE] [--format FORMAT] [format options]
+      Renders the project, applies its corrections and writes the export it names.
+  rasterfont-cli verify PROJECT.rfont --against FILE
+      Exit 0 when FILE is what build writes, 1 saying which glyphs differ; writes nothing.
+  rasterfont-cli sheet [PROJECT.rfont | FILE | render options] -o FILE.png [--zoom N]
+                       [--sample TEXT]
+      Writes the font as a PNG sheet: every glyph under its code, the cut ones framed, and a
+      sample line drawn from the glyphs (--zoom 1..32 screen pixels a pixel, default 4).
+  rasterfont-cli --version
   rasterfont-cli fonts [--coverage PAGE | --bitmap]
       Lists the installed scalable font families (with --coverage, those that have every
       character of the code page; with --bitmap, the installed bitmap fonts and their files).
 
-Output (convert, render):
+Output (convert, render, build; init keeps --format and its options in the project):
   --format FORMAT        export format (default cpp):
                            cpp, asm, txt  the classic C++ fragment, assembler, table file
                            c              a C/C++ header for AVR and hosts (uint8_t, PROGMEM)
