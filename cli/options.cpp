@@ -404,7 +404,7 @@ Output (convert, render, build; init keeps --format and its options in the proje
   --stats                on standard error: the flash bytes of the font in the format, and its
                          largest glyphs
 
-Font (convert: header comment only):
+Font (render, init, sheet; convert: over what the file says):
   --font NAME            font family (default "Arial")
   --font-file PATH       render: use this font file instead of looking a family up: a scalable
                          font, or a bitmap font (PCF, BDF) drawn at its own size
@@ -413,7 +413,7 @@ Font (convert: header comment only):
   --codepage PAGE        what the codes stand for: cp1251 (default), cp1250, cp1252, cp866,
                          koi8-r, koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437
 
-Shape (render):
+Shape (render, init, sheet):
   --range FIRST-LAST     character codes, decimal or 0x-hex, 0..255 (default 32-255)
   --height N             glyph height in pixels, FONT_Y, 0..255 (default 12)
   --max-width N          widest glyph in pixels, FONT_X_MAX, a multiple of 8 in 8..256
@@ -422,7 +422,7 @@ Shape (render):
   --offset N|auto        vertical offset in pixels, -128..128 (default auto: fitted)
   --dpi N                screen resolution for points to pixels, 1..2400 (default 96)
 
-Fit (render; on standard error: the glyphs the cell cuts, and the cell that cuts nothing):
+Fit (render, init; on standard error: the glyphs the cell cuts, and the cell that cuts nothing):
   --fit cell             the smallest FONT_Y, FONT_X_MAX and offset that cut no glyph
   --fit size             the largest SIZE that cuts no glyph in FONT_Y x FONT_X_MAX
   --check-fit            exit 1 when the cell cuts a glyph
