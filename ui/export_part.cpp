@@ -219,7 +219,7 @@ void ExportPart::takeFormat(const core::ExportFormat& format, const core::Export
   }
 }
 
-core::ExportOptions ExportPart::exportOptions(const QString& file) const {
+core::ExportOptions ExportPart::chosenOptions() const {
   core::ExportOptions options;
   const core::ExportFormat& format = chosenFormat();
   for (const OptionControl& control : options_) {
@@ -228,6 +228,11 @@ core::ExportOptions ExportPart::exportOptions(const QString& file) const {
       throw core::Error(*refused);
     }
   }
+  return options;
+}
+
+core::ExportOptions ExportPart::exportOptions(const QString& file) const {
+  core::ExportOptions options = chosenOptions();
   if (options.name.empty()) {
     options.name = core::defaultFontName(context_.document.document(), file.toStdString());
   }
@@ -319,50 +324,10 @@ void ExportPart::showText(std::string bytes, bool asExported) {
 }
 
 void ExportPart::restoreState(const QSettings& store) {
-  const QString format = store.value(QStringLiteral("export/format")).toString();
-  for (QAbstractButton* button : Formats->buttons()) {
-    const auto& entry = core::exportFormats()[static_cast<std::size_t>(Formats->id(button))];
-    if (text(entry.id) == format) button->setChecked(true);
-  }
-  for (const OptionControl& control : options_) {
-    const QString key = QStringLiteral("export/") + text(control.option->id);
-    if (!store.contains(key)) continue;
-    QString value = store.value(key).toString();
-    if (control.option->id == "layout") {  // kept as the index of the choice
-      bool ok = false;
-      const int index = value.toInt(&ok);
-      const auto& choices = control.option->choices;
-      value = ok && index >= 0 && static_cast<std::size_t>(index) < choices.size()
-                  ? text(choices[static_cast<std::size_t>(index)].value)
-                  : QString();
-    } else if (control.option->id == "baseline" && value == QStringLiteral("-1")) {
-      value.clear();
-    }
-    // What the option itself would refuse falls back to its start value.
-    core::ExportOptions probe;
-    if (control.option->set(probe, value.toStdString())) value.clear();
-    if (value.isEmpty() && control.option->kind == core::ExportOption::Kind::Choice) {
-      value = text(control.option->choices.front().value);
-    }
-    setOptionText(control, value);
-  }
   autoRefresh->setChecked(store.value(QStringLiteral("export/autoRefresh"), false).toBool());
-  showExportChoices();
 }
 
 void ExportPart::saveState(QSettings& store) const {
-  const auto id = chosenFormat().id;
-  store.setValue(QStringLiteral("export/format"), text(id));
-  for (const OptionControl& control : options_) {
-    const QString key = QStringLiteral("export/") + text(control.option->id);
-    QString value = optionText(control);
-    if (control.option->id == "layout") {
-      value = QString::number(static_cast<QComboBox*>(control.control)->currentIndex());
-    } else if (control.option->id == "baseline" && value.isEmpty()) {
-      value = QStringLiteral("-1");
-    }
-    store.setValue(key, value);
-  }
   store.setValue(QStringLiteral("export/autoRefresh"), autoRefresh->isChecked());
 }
 

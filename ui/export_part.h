@@ -47,6 +47,9 @@ class ExportPart : public QObject {
   // Chooses a format and sets its options' controls to `options`: an opened file is saved again
   // as it was written.
   void takeFormat(const core::ExportFormat& format, const core::ExportOptions& options);
+  // The options of the chosen format as its controls set them, nothing derived: what a project
+  // keeps. Throws a message saying why when one is refused.
+  core::ExportOptions chosenOptions() const;
   // The options the controls set for a save to `file` (empty: none); throws a message saying
   // why when one is refused (a name that is no C identifier).
   core::ExportOptions exportOptions(const QString& file) const;

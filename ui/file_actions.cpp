@@ -135,7 +135,13 @@ void FileActions::LoadFromClick() {
   loadFile(name);
 }
 
+void FileActions::setDocumentFile(const QString& name) {
+  documentFile_ = name;
+  updateTitle();
+}
+
 void FileActions::openFile(const QString& name) {
+  if (name.endsWith(QStringLiteral(".rfont"), Qt::CaseInsensitive) && openProject) return openProject(name);
   context_.command([&] {
     if (changesMayBeLost(QStringLiteral("Таблица изменена. Сохранить изменения перед загрузкой?"))) {
       loadFile(name);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QPushButton;
@@ -45,6 +47,12 @@ class FileActions : public QObject {
   bool changesMayBeLost(const QString& question);
   void updateTitle();
 
+  // The file the title names (a table, an export or a project just opened or saved).
+  void setDocumentFile(const QString& name);
+  void rememberFile(const QString& name);
+  // Opens a project (a .rfont file among the recent ones, or from the command line).
+  std::function<void(const QString&)> openProject;
+
   // Where the window remembers the folders and recent files.
   void setStore(QSettings* store);
   void saveState(QSettings& store) const;
@@ -52,7 +60,6 @@ class FileActions : public QObject {
  private:
   void loadFile(const QString& name);
   void saveTo(const QString& name);
-  void rememberFile(const QString& name);
   QStringList recentFiles() const;
   void showRecentFiles();
 

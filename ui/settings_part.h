@@ -16,7 +16,6 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QSettings;
 
 namespace core {
 struct Change;
@@ -59,9 +58,6 @@ class SettingsPart : public QObject {
   // holds whole; each one undo step.
   void FitCellClick();
   void FitSizeClick();
-
-  void restoreState(const QSettings& store);
-  void saveState(QSettings& store) const;
   // The font's notices in the status line: a family substituted, codes without a glyph.
   void showFontNotice();
   void showPixelSize();

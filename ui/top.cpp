@@ -12,6 +12,7 @@
 #include "ui/editor_document.h"
 #include "ui/export_part.h"
 #include "ui/file_actions.h"
+#include "ui/project_actions.h"
 #include "ui/glyph_part.h"
 #include "ui/glyph_selection.h"
 #include "ui/glyph_table_model.h"
@@ -35,7 +36,8 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
       glyph_(new GlyphPart(*context_, this)),
       export_(new ExportPart(*context_, this)),
       files_(new FileActions(*context_, *export_, this)),
-      preview_(new PreviewPart(*context_, this)) {
+      preview_(new PreviewPart(*context_, this)),
+      projects_(new ProjectActions(*context_, *files_, *export_, *preview_, this)) {
   setObjectName(QStringLiteral("Form1"));
   move(198, 110);
   resize(1084, 750);
@@ -47,6 +49,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
 
   context_->refreshCascade = [this] { FormActivate(); };
   context_->askBeforeLosing = [this](const QString& question) { return files_->changesMayBeLost(question); };
+  files_->openProject = [this](const QString& name) { projects_->openProject(name); };
   context_->showGlyph = [this] {
     glyph_->FontTable->setFocus(Qt::OtherFocusReason);
     glyph_->FontTableClick();
@@ -68,6 +71,7 @@ TForm1::~TForm1() {
   // The parts go before the controls they refer to, and the views read the document while they
   // go: they go before it.
   disconnect(document_, nullptr, nullptr, nullptr);
+  delete projects_;
   delete preview_;
   delete files_;
   delete export_;

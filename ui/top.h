@@ -26,6 +26,7 @@ namespace ui {
 class EditorDocument;
 class ExportPart;
 class FileActions;
+class ProjectActions;
 class GlyphPart;
 class GlyphSelection;
 class PreviewPart;
@@ -75,6 +76,7 @@ class TForm1 : public QMainWindow {
   ExportPart* export_;
   FileActions* files_;
   PreviewPart* preview_;
+  ProjectActions* projects_;
   std::unique_ptr<QSettings> store_;
   QSplitter* Splitter4 = nullptr;
   QSplitter* panes_ = nullptr;

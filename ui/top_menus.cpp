@@ -8,6 +8,7 @@
 #include "ui/editor_document.h"
 #include "ui/export_part.h"
 #include "ui/file_actions.h"
+#include "ui/project_actions.h"
 #include "ui/glyph_part.h"
 #include "ui/settings_part.h"
 #include "ui/top.h"
@@ -21,6 +22,11 @@ void TForm1::buildMenus() {
   file->addAction(files_->saveAction);
   file->addAction(files_->saveAsAction);
   file->addMenu(files_->recentMenu);
+  file->addSeparator();
+  file->addAction(projects_->openProjectAction);
+  file->addAction(projects_->saveProjectAction);
+  file->addAction(projects_->saveProjectAsAction);
+  file->addAction(projects_->saveSheetAction);
   file->addSeparator();
   QAction* quit = file->addAction(QStringLiteral("Выход"));
   quit->setShortcut(QKeySequence::Quit);

@@ -1,7 +1,8 @@
 // What Form1 remembers between runs: its geometry and splitters here, and through its parts the
-// settings the user set up, the export format and options, the last folders, the recent files
-// and the sample text. A settings file is outside input: every value is checked where it is
-// read, and one this window would not have stored falls back to its start value.
+// last folders, the recent files and two ways of viewing (the sample text, the automatic
+// refresh of the export text). The font, the shape and the export are a project's (.rfont), not
+// the window's. A settings file is outside input: every value is checked where it is read, and
+// one this window would not have stored falls back to its start value.
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -11,7 +12,6 @@
 #include "ui/export_part.h"
 #include "ui/file_actions.h"
 #include "ui/preview_part.h"
-#include "ui/settings_part.h"
 #include "ui/top.h"
 
 namespace ui {
@@ -50,9 +50,6 @@ void TForm1::restoreState() {
     Splitter4->restoreState(store.value(QStringLiteral("window/splitter")).toByteArray());
     panes_->restoreState(store.value(QStringLiteral("window/panes")).toByteArray());
   }
-  settings_->restoreState(store);
-  document_->forgetHistory();  // what was restored is where the user starts
-  document_->markGlyphsKept();
   export_->restoreState(store);
   preview_->restoreState(store);
   files_->setStore(store_.get());
@@ -64,7 +61,6 @@ void TForm1::saveState() const {
   store.setValue(QStringLiteral("window/geometry"), saveGeometry());
   store.setValue(QStringLiteral("window/splitter"), Splitter4->saveState());
   store.setValue(QStringLiteral("window/panes"), panes_->saveState());
-  settings_->saveState(store);
   export_->saveState(store);
   preview_->saveState(store);
   files_->saveState(store);

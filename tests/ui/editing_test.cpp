@@ -437,17 +437,18 @@ class EditingTest : public QObject {
              QStringList{QStringLiteral("'9lives' is no C identifier (letters, digits and _, not starting with a digit)")});
   }
 
-  // What the user set up comes back in the next run, with the files used recently.
-  void theWindowRemembersWhatTheUserSetUp() {
+  // The window remembers where it was (folders, recent files) and how it shows things (the
+  // sample line, the automatic text); the font, its shape, its export and the hand corrections
+  // are a project's, saved and opened again from the recent files.
+  void theWindowRemembersItsPlaceAndAProjectTheFont() {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("state.ini"));
-    const QString table = dir.filePath(QStringLiteral("digits.txt"));
-    writeBytes(table, "48\r\n3\r\n1\r\n1\r\n\r\n5\r\n5\r\n\r\n3\r\n4\r\n");
+    const QString project = dir.filePath(QStringLiteral("digits.rfont"));
     {
       Form form;
       form.window->setStateStore(std::make_unique<QSettings>(ini, QSettings::IniFormat));
-      form.window->openFile(table);
-      QCOMPARE(form.document().settings().asciiStart.value(), 48);
+      form.at<ui::SpinEdit>("FontIndexStart")->setValue(48);
+      form.at<ui::SpinEdit>("FontIndexEnd")->setValue(57);
       form.at<ui::SpinEdit>("FontSize")->setValue(14);
       form.at<ui::SpinEdit>("YMax")->setValue(16);
       form.at<ui::SpinEdit>("XMax")->setValue(24);
@@ -455,17 +456,35 @@ class EditingTest : public QObject {
       form.at<QComboBox>("CodePage")->setCurrentIndex(static_cast<int>(core::CodePageId::Koi8R));
       form.at<QLineEdit>("FontName")->setText(QStringLiteral("DejaVu Serif"));
       QTest::keyClick(form.at("FontName"), Qt::Key_Return);
-      form.at<QAbstractButton>("Asm")->click();
-      form.at<ui::SpinEdit>("FontIndexEnd")->setValue(57);
+      form.capture();
+      QTest::mouseClick(form.editor(), Qt::LeftButton, {}, form.centre(0, 0));  // a hand correction
+      form.at<QAbstractButton>("c")->click();
       form.at<QLineEdit>("ExportName")->setText(QStringLiteral("digits"));
       form.at<QComboBox>("ExportLayout")->setCurrentIndex(1);
-      form.at<ui::SpinEdit>("ExportBaseline")->setValue(7);
-      form.dialogs->saveChoices << ui::SaveChoice::Discard;
+      form.window->findChild<QAction*>(QStringLiteral("AutoRefresh"))->setChecked(true);
+      form.at<QLineEdit>("SampleText")->setText(QStringLiteral("0123"));
+      form.dialogs->fileAnswers << dir.filePath(QStringLiteral("digits"));
+      form.window->findChild<QAction*>(QStringLiteral("SaveProjectAs"))->trigger();
+      QCOMPARE(form.dialogs->errors, QStringList());
+      QVERIFY(!form.window->isWindowModified());
+      QVERIFY(form.window->windowTitle().startsWith(QStringLiteral("digits.rfont")));
+      QVERIFY(QFileInfo::exists(project));
       QVERIFY(form.window->close());
     }
     Form again;
     again.window->setStateStore(std::make_unique<QSettings>(ini, QSettings::IniFormat));
     const core::Settings& settings = again.document().settings();
+    const core::Settings start;
+    QCOMPARE(settings.size.value(), start.size.value());  // the window keeps no font
+    QCOMPARE(settings.fontName, start.fontName);
+    QVERIFY(again.at<QAbstractButton>("Cpp")->isChecked());
+    QVERIFY(again.window->findChild<QAction*>(QStringLiteral("AutoRefresh"))->isChecked());
+    QCOMPARE(again.at<QLineEdit>("SampleText")->text(), QStringLiteral("0123"));
+    auto* recent = again.window->findChild<QMenu*>(QStringLiteral("RecentFiles"));
+    QVERIFY(recent && recent->isEnabled());
+    QCOMPARE(recent->actions().front()->data().toString(), QFileInfo(project).absoluteFilePath());
+    recent->actions().front()->trigger();
+    QCOMPARE(again.dialogs->errors, QStringList());
     QCOMPARE(settings.size.value(), 14);
     QCOMPARE(settings.fontY.value(), 16);
     QCOMPARE(settings.fontXMax.value(), 24);
@@ -473,21 +492,15 @@ class EditingTest : public QObject {
     QCOMPARE(settings.asciiEnd.value(), 57);
     QVERIFY(settings.bold);
     QCOMPARE(settings.codePage, core::CodePageId::Koi8R);
-    QCOMPARE(again.at<QComboBox>("CodePage")->currentText(), QStringLiteral("KOI8-R"));
     QCOMPARE(settings.fontName, std::string("DejaVu Serif"));
     QCOMPARE(again.at<QLineEdit>("FontName")->text(), QStringLiteral("DejaVu Serif"));
-    QCOMPARE(again.at<ui::SpinEdit>("YMax")->value(), 16);
-    QVERIFY(again.at<QAbstractButton>("Asm")->isChecked());
+    QVERIFY(again.at<QAbstractButton>("c")->isChecked());
     QCOMPARE(again.at<QLineEdit>("ExportName")->text(), QStringLiteral("digits"));
     QCOMPARE(again.at<QComboBox>("ExportLayout")->currentIndex(), 1);
-    QCOMPARE(again.at<ui::SpinEdit>("ExportBaseline")->value(), 7);
+    QVERIFY(again.document().table().mask(1, 0).pixel(0));  // the correction over the capture
+    QCOMPARE(again.undo()->undoText(), QStringLiteral("Открытие проекта digits.rfont"));
     QVERIFY(!again.window->isWindowModified());
-    auto* recent = again.window->findChild<QMenu*>(QStringLiteral("RecentFiles"));
-    QVERIFY(recent && recent->isEnabled());
-    QCOMPARE(recent->actions().size(), 1);
-    QCOMPARE(recent->actions().front()->data().toString(), QFileInfo(table).absoluteFilePath());
-    recent->actions().front()->trigger();
-    QCOMPARE(again.document().settings().asciiEnd.value(), 49);
+    QVERIFY(again.window->windowTitle().startsWith(QStringLiteral("digits.rfont")));
   }
 
   // A damaged or hostile settings file: every value that is not what the window stores falls
