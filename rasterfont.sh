@@ -3,6 +3,7 @@
 #   ./rasterfont.sh run     starts the program
 #   ./rasterfont.sh test    runs every test
 #   ./rasterfont.sh bench   runs the benchmarks (not part of the tests)
+#   ./rasterfont.sh package builds the Debian package and checks it (build/package/package/*.deb)
 #   ./rasterfont.sh fuzz    runs each fuzz target for a minute (or the seconds given, and only
 #                           the targets named after them)
 set -euo pipefail
@@ -14,7 +15,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus
-  xvfb xauth
+  xvfb xauth desktop-file-utils appstream dpkg-dev
   gcc-avr avr-libc binutils-avr avra xfonts-utils otf2bdf
 )
 
@@ -80,6 +81,10 @@ TXT
       --font "DejaVu Sans" -o "$out/a.cpp" -- plain_c "$bin/bench/plain_render" "$dejavu" "$out/b.txt"
     "$bin/bench/process_bench" 41 cli_gfx "$bin/cli/rasterfont-cli" render \
       --font-file "$sans" --format gfx -o "$out/a.h" -- plain_c "$bin/bench/plain_render" "$sans" "$out/b.txt"
+    echo "--- rasterfont-cli build of the start values' project against render with the same settings"
+    "$bin/cli/rasterfont-cli" init "$out/start.rfont" --font-file "$sans" 2> /dev/null
+    "$bin/bench/process_bench" 41 build_project "$bin/cli/rasterfont-cli" build "$out/start.rfont" -o "$out/a.cpp" \
+      -- render "$bin/cli/rasterfont-cli" render --font-file "$sans" -o "$out/b.cpp"
     echo "--- rasterfont-cli render at the largest shape (codes 0-255, FONT_Y 255, FONT_X_MAX 256, SIZE 180)"
     "$bin/bench/process_bench" 11 cli_largest "$bin/cli/rasterfont-cli" render --font-file "$sans" \
       --range 0-255 --height 255 --max-width 256 --size 180 --format txt -o "$out/a.txt" \
@@ -117,6 +122,10 @@ print('\n'.join(lines))" > "$map"
     echo "--- the window, offscreen"
     QT_QPA_PLATFORM=offscreen "$bin/bench/ui_bench"
     ;;
+  package)
+    cmake --workflow --preset package
+    packaging/check-package.sh
+    ;;
   fuzz)
     # ./rasterfont.sh fuzz [SECONDS] [TARGET...]: each target in turn (all by default), new
     # inputs kept under build/fuzz/work. Rendering has the tight limits that every setting must
@@ -139,7 +148,7 @@ print('\n'.join(lines))" > "$map"
     done
     ;;
   *)
-    echo "usage: $0 [run|test|bench|fuzz [SECONDS]]" >&2
+    echo "usage: $0 [run|test|bench|package|fuzz [SECONDS]]" >&2
     exit 2
     ;;
 esac

@@ -12,6 +12,8 @@
 #include "core/document.h"
 #include "core/export_format.h"
 #include "core/font_reading.h"
+#include "core/font_sheet.h"
+#include "cli/png_file.h"
 #include "core/glyph_ink.h"
 #include "core/pixel_edit.h"
 #include "core/table_edits.h"
@@ -290,6 +292,28 @@ void captureBitmapFont(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 224);
 }
 BENCHMARK(captureBitmapFont)->Unit(benchmark::kMicrosecond);
+
+// The sheet of the start values' 224 glyphs at zoom 4, composed and written as PNG bytes: what
+// rasterfont-cli sheet and the window's Сохранить образец do after the capture.
+void sheetStartValues(benchmark::State& state) {
+  core::Document document;
+  render::FreeTypeRasterizer rasterizer;
+  rasterizer.useFontFile(kFont);
+  document.apply(core::captureEdit(document.settings(), rasterizer));
+  document.apply(core::normaliseEdit(document));
+  const core::ClipReport clips = core::clipReport(document.settings(), rasterizer);
+  core::SheetOptions options;
+  options.zoom = 4;
+  options.sample = U"The quick brown fox";
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string png = cli::pngBytes(core::fontSheet(document, &clips, options));
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(sheetStartValues)->Unit(benchmark::kMillisecond);
 
 // One click of the editor: the edit made, applied, and what changed reported.
 void BM_TogglePixel(benchmark::State& state) {

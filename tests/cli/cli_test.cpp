@@ -216,6 +216,8 @@ TEST(CliOptions, ValuesReachTheCommand) {
                 .tableFile,
             "--help");
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(parseCommandLine({"render", "--help"})));
+  EXPECT_EQ(runCli({"--version"}).out, "rasterfont-cli " RASTERFONT_VERSION "\n");
+  EXPECT_EQ(runCli({"build", "x.rfont", "--version"}).status, kExitSuccess);
   const Result help = runCli({"--help"});
   EXPECT_EQ(help.status, kExitSuccess);
   EXPECT_NE(help.out.find("--max-width N          widest glyph in pixels, FONT_X_MAX, a multiple of 8 in 8..256"),

@@ -1,0 +1,30 @@
+#!/bin/sh
+# The CMake package as a firmware project uses it: installed, moved elsewhere (its files find
+# everything from their own place), found with find_package, and rasterfont_add_font writing a
+# font at build time that the program prints as rasterfont-cli build writes it. Built again
+# with nothing changed, nothing is written; with the project touched, the font is.
+# Usage: cmake_package_test.sh BUILD_DIR SAMPLE_DIR [INSTALLED_PREFIX]
+set -eu
+build="$1"; sample="$2"; installed="${3:-}"
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+if [ -z "$installed" ]; then
+  cmake --install "$build" --prefix "$work/installed" > "$work/install.log" || fail "install: $(cat "$work/install.log")"
+  mv "$work/installed" "$work/moved"
+  installed="$work/moved"
+fi
+cp -r "$sample" "$work/sample"
+cmake -S "$work/sample" -B "$work/sample-build" -G Ninja -DCMAKE_PREFIX_PATH="$installed" > "$work/configure.log" 2>&1 \
+  || fail "configure: $(cat "$work/configure.log")"
+cmake --build "$work/sample-build" > "$work/build.log" 2>&1 || fail "build: $(cat "$work/build.log")"
+"$work/sample-build/show_digits" > "$work/shown.txt" || fail "the program did not run"
+"$installed/bin/rasterfont-cli" build "$work/sample/digits.rfont" -o "$work/expected.h" 2> /dev/null
+cmp -s "$work/expected.h" "$work/sample-build/rasterfont/digits.h" || fail "the font is not what build writes"
+head -2 "$work/shown.txt" | tail -1 | grep -q '^#' || fail "the correction of glyph 48 is not in the font"
+[ "$(grep -c '^[0-9]' "$work/shown.txt")" = 10 ] || fail "ten digits expected"
+cmake --build "$work/sample-build" > "$work/again.log" 2>&1
+grep -q "no work to do" "$work/again.log" || fail "built again with nothing changed: $(cat "$work/again.log")"
+sleep 1; touch "$work/sample/digits.rfont"
+cmake --build "$work/sample-build" > "$work/touched.log" 2>&1
+grep -q "Writing the font" "$work/touched.log" || fail "the touched project wrote no font: $(cat "$work/touched.log")"
+echo "cmake package: the sample built its font from an installed, moved package"
