@@ -35,7 +35,8 @@ BuiltProject buildProjectFile(const std::string& path, std::ostream& err) {
   core::Settings settings = project.settings;
   settings.fontFile = core::fontFileOfProject(settings.fontFile, path);
   if (!settings.fontFile.empty() && !std::filesystem::exists(settings.fontFile)) {
-    throw core::Error(core::quotedText(path) + ": its font file " + core::quotedText(settings.fontFile) + " is not there");
+    throw core::Error(core::quotedText(path) + ", line " + std::to_string(project.fontFileLine) + ": the font file " +
+                      core::quotedText(settings.fontFile) + " is not there");
   }
   built.font = renderFont(settings, 96, RenderCommand::Fit::None, err);
   core::Document& document = built.font.document;

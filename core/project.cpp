@@ -162,6 +162,7 @@ Project readProject(std::string_view text) {
     } else if (key == "font-file") {
       if (value.empty()) fail(line, "the font file needs a path");
       s.fontFile = std::string(value);
+      project.fontFileLine = line;
     } else if (key == "size") {
       s.sizeInPixels = value.ends_with("px");
       if (!s.sizeInPixels && !value.ends_with("pt")) fail(line, "size '" + quotedText(value) + "' is neither 12pt nor 16px");

@@ -29,6 +29,7 @@ struct Project {
   const ExportFormat* format = findExportFormat("cpp");
   ExportOptions options;  // the options `format` takes
   std::vector<GlyphCorrection> corrections;  // by code, each code once
+  std::size_t fontFileLine = 0;  // the line that names the font file, for a message about it
 };
 
 inline constexpr std::string_view kProjectExtension = ".rfont";

@@ -103,7 +103,8 @@ void ProjectActions::loadProject(const QString& name) {
   core::Settings settings = project.settings;
   settings.fontFile = core::fontFileOfProject(settings.fontFile, path);
   if (!settings.fontFile.empty() && !std::filesystem::exists(settings.fontFile)) {
-    throw core::Error(core::quotedText(path) + ": its font file " + core::quotedText(settings.fontFile) + " is not there");
+    throw core::Error(core::quotedText(path) + ", line " + std::to_string(project.fontFileLine) + ": the font file " +
+                      core::quotedText(settings.fontFile) + " is not there");
   }
   EditorDocument& document = context_.document;
   core::AppliedCorrections applied;

@@ -162,7 +162,7 @@ TEST_F(Projects, BadProjectsFailNamingTheLine) {
   writeFile(path("gone.rfont"), "rasterfont-project 1\nfont Terminus\nfont-file fonts/none.pcf.gz\n");
   const Result gone = runCli({"build", path("gone.rfont"), "-o", path("out.h")});
   EXPECT_EQ(gone.status, kExitFailure);
-  EXPECT_EQ(gone.err, path("gone.rfont") + ": its font file " + path("fonts/none.pcf.gz") + " is not there\n");
+  EXPECT_EQ(gone.err, path("gone.rfont") + ", line 3: the font file " + path("fonts/none.pcf.gz") + " is not there\n");
   EXPECT_FALSE(fs::exists(path("out.h")));
   EXPECT_EQ(runCli({"build"}).status, kExitUsage);
   EXPECT_EQ(runCli({"verify", path("bad.rfont")}).err, "rasterfont-cli: verify needs --against FILE\nTry 'rasterfont-cli --help'.\n");

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 #include "core/document.h"
 #include "core/export_format.h"
 #include "core/font_reading.h"
+#include "core/font_sheet.h"
+#include "core/table_edits.h"
 #include "shown_window.h"
 #include "ui/editor_document.h"
 #include "ui/export_text_view.h"
@@ -434,6 +437,33 @@ class PartsTest : public QObject {
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(settings.fontFile, std::string());
     QVERIFY(form.at("FontSize")->isEnabled());
+  }
+
+  // Сохранить образец PNG: the window writes the sheet rasterfont-cli sheet draws, its sample
+  // line the window's.
+  void theWindowSavesTheSheet() {
+    Form form;
+    form.capture();
+    form.at<QLineEdit>("SampleText")->setText(QStringLiteral("Hello"));
+    QTemporaryDir dir;
+    form.dialogs->fileAnswers << dir.filePath(QStringLiteral("sheet"));
+    form.window->findChild<QAction*>(QStringLiteral("SaveSheet"))->trigger();
+    QCOMPARE(form.dialogs->errors, QStringList());
+    const QImage saved(dir.filePath(QStringLiteral("sheet.png")));
+    QVERIFY(!saved.isNull());
+    core::Document shown = form.doc().document();
+    shown.apply(core::normaliseEdit(shown));
+    core::SheetOptions options;
+    options.sample = U"Hello";
+    const core::SheetPicture picture = core::fontSheet(shown, &form.doc().clipReport(), options);
+    QCOMPARE(saved.width(), picture.width);
+    QCOMPARE(saved.height(), picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const std::uint8_t* rgb = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+        if (saved.pixel(x, y) != qRgb(rgb[0], rgb[1], rgb[2])) QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+      }
+    }
   }
 
   // A screen reader reads the export text, even the largest, from the view's own bytes.
