@@ -133,16 +133,21 @@ void ProjectActions::SaveProjectClick() {
   saveProjectTo(projectFile_);
 }
 
-void ProjectActions::SaveProjectAsClick() {
-  QString filter = kProjectFilter;
-  const QString chosen = context_.dialogs.saveFileName(&context_.window, lastFolder_, kProjectFilter, filter);
-  if (chosen.isEmpty()) return;
-  const QString name = withExtension(chosen, QStringLiteral(".rfont"));
+QString ProjectActions::askSaveName(const QString& filter, const QString& extension) {
+  QString chosenFilter = filter;
+  const QString chosen = context_.dialogs.saveFileName(&context_.window, lastFolder_, filter, chosenFilter);
+  if (chosen.isEmpty()) return {};
+  const QString name = withExtension(chosen, extension);
   lastFolder_ = name;
   if (QFileInfo::exists(name) && !context_.dialogs.confirmOverwrite(&context_.window, QCoreApplication::applicationName(), name)) {
-    return;
+    return {};
   }
-  saveProjectTo(name);
+  return name;
+}
+
+void ProjectActions::SaveProjectAsClick() {
+  const QString name = askSaveName(kProjectFilter, QStringLiteral(".rfont"));
+  if (!name.isEmpty()) saveProjectTo(name);
 }
 
 void ProjectActions::saveProjectTo(const QString& name) {
@@ -171,14 +176,8 @@ void ProjectActions::saveProjectTo(const QString& name) {
 }
 
 void ProjectActions::SaveSheetClick() {
-  QString filter = kSheetFilter;
-  const QString chosen = context_.dialogs.saveFileName(&context_.window, lastFolder_, kSheetFilter, filter);
-  if (chosen.isEmpty()) return;
-  const QString name = withExtension(chosen, QStringLiteral(".png"));
-  lastFolder_ = name;
-  if (QFileInfo::exists(name) && !context_.dialogs.confirmOverwrite(&context_.window, QCoreApplication::applicationName(), name)) {
-    return;
-  }
+  const QString name = askSaveName(kSheetFilter, QStringLiteral(".png"));
+  if (name.isEmpty()) return;
   core::Document shown = context_.document.document();
   shown.apply(core::normaliseEdit(shown), core::Document::Inverse::None);
   core::SheetOptions options;

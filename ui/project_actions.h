@@ -38,6 +38,9 @@ class ProjectActions : public QObject {
  private:
   void loadProject(const QString& name);
   void saveProjectTo(const QString& name);
+  // The file the user names to save to, with `extension` added when it has none, after asking
+  // before one is replaced; empty when the user cancels.
+  QString askSaveName(const QString& filter, const QString& extension);
 
   WindowContext& context_;
   FileActions& files_;

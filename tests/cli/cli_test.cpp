@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/actions.h"
+#include "run_cli.h"
 #include "cli/options.h"
 #include "core/classic_encoding.h"
 #include "core/document.h"
@@ -25,17 +26,8 @@ std::string data(const std::string& name) {
   return std::string(RASTERFONT_TEST_DATA) + "/" + name;
 }
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result runCli(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = run(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
+using testing::Result;
+using testing::runCli;
 
 class Cli : public ::testing::Test {
  protected:

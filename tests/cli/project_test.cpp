@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/actions.h"
+#include "run_cli.h"
 #include "core/document.h"
 #include "core/font_reading.h"
 #include "core/font_sheet.h"
@@ -20,16 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-Result runCli(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = run(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
+using testing::Result;
+using testing::runCli;
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

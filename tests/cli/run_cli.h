@@ -1,0 +1,25 @@
+// Running rasterfont-cli in the test's own process, as a build script sees it: the exit status
+// and what it wrote to standard output and standard error.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/actions.h"
+
+namespace cli::testing {
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline Result runCli(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = run(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+}  // namespace cli::testing
