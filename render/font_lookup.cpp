@@ -3,11 +3,14 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 
 #include "core/error.h"
 #include "render/font_error.h"
+#include "render/font_match_cache.h"
 
 namespace render {
 namespace {
@@ -48,8 +51,35 @@ struct FontLookup::State {
   ConfigHandle config;
 };
 
-FontLookup::FontLookup() = default;
+FontLookup::FontLookup() : FontLookup(FontMatchCache::defaultPath()) {}
+FontLookup::FontLookup(const std::string& matchCache) : cache_(std::make_unique<FontMatchCache>(matchCache)) {}
 FontLookup::~FontLookup() = default;
+
+std::vector<std::string> FontLookup::watchedPaths() {
+  FcConfig* config = state().config.get();
+  std::vector<std::string> paths;
+  const auto add = [&](FcStrList* list, bool withFolder) {
+    for (const FcChar8* item = FcStrListNext(list); item; item = FcStrListNext(list)) {
+      const std::string path(reinterpret_cast<const char*>(item));
+      paths.push_back(path);
+      if (withFolder) paths.push_back(std::filesystem::path(path).parent_path().string());
+    }
+    FcStrListDone(list);
+  };
+  add(FcConfigGetConfigFiles(config), true);
+  add(FcConfigGetFontDirs(config), false);
+  add(FcConfigGetCacheDirs(config), false);
+  // Where a user's configuration and fonts would be, there or not.
+  const char* home = std::getenv("HOME");
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const std::string config1 = configHome && *configHome ? configHome : home ? std::string(home) + "/.config" : "";
+  const std::string data1 = dataHome && *dataHome ? dataHome : home ? std::string(home) + "/.local/share" : "";
+  if (!config1.empty()) paths.push_back(config1 + "/fontconfig/fonts.conf"), paths.push_back(config1 + "/fontconfig/conf.d");
+  if (!data1.empty()) paths.push_back(data1 + "/fonts");
+  if (home) paths.push_back(std::string(home) + "/.fonts.conf"), paths.push_back(std::string(home) + "/.fonts");
+  return paths;
+}
 
 FontLookup::State& FontLookup::state() {
   if (!state_) {
@@ -61,6 +91,7 @@ FontLookup::State& FontLookup::state() {
 }
 
 FontMatch FontLookup::match(const std::string& family, bool bold, bool italic) {
+  if (auto cached = cache_->find(family, bold, italic)) return *cached;
   FcConfig* config = state().config.get();
   PatternHandle pattern(FcPatternCreate());
   if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
@@ -93,6 +124,7 @@ FontMatch FontLookup::match(const std::string& family, bool bold, bool italic) {
   if (italic && FcPatternGetMatrix(found.get(), FC_MATRIX, 0, &matrix) == FcResultMatch) {
     match.slant = matrix->xy;
   }
+  cache_->store(family, bold, italic, match, watchedPaths());
   return match;
 }
 

@@ -30,15 +30,21 @@ struct BitmapFont {
 // size, style and file. Files FreeType cannot open are left out.
 std::vector<BitmapFont> bitmapFontsIn(const std::vector<std::string>& folders);
 
+class FontMatchCache;
+
 class FontLookup {
  public:
+  // Matches are kept in `matchCache` (see font_match_cache.h); by default in the user's cache
+  // folder, and an empty path keeps none.
   FontLookup();
+  explicit FontLookup(const std::string& matchCache);
   ~FontLookup();
   FontLookup(const FontLookup&) = delete;
   FontLookup& operator=(const FontLookup&) = delete;
 
-  // The best installed font for the family, bold and italic. Throws render::FontError when
-  // nothing at all is installed.
+  // The best installed font for the family, bold and italic: from the cache while what
+  // fontconfig reads is unchanged, else from fontconfig. Throws render::FontError when nothing
+  // at all is installed.
   FontMatch match(const std::string& family, bool bold, bool italic);
 
   // Every family name of every installed scalable font, once each, sorted without regard to case.
@@ -52,10 +58,17 @@ class FontLookup {
   // charset (Terminus's cp1251 and koi8-r files).
   std::vector<BitmapFont> bitmapFonts() { return bitmapFontsIn(fontFolders()); }
 
+  // Whether fontconfig was started (a match from the cache starts nothing).
+  bool startedFontconfig() const { return state_ != nullptr; }
+
  private:
   struct State;
   State& state();
+  // What the matches depend on: fontconfig's configuration files and folders, font folders and
+  // cache folders, and the places a user's configuration would be.
+  std::vector<std::string> watchedPaths();
   std::unique_ptr<State> state_;
+  std::unique_ptr<FontMatchCache> cache_;
 };
 
 }  // namespace render
