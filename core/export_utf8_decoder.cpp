@@ -8,38 +8,47 @@
 namespace core {
 namespace {
 
-// The longest run of consecutive codes of the upper half whose characters lie within 64 of one
-// another: Cyrillic in most pages. Found by arithmetic when its characters follow one another
-// too (А ... я in Windows-1251), else by a byte table of its window (KOI8-R's order); the rest
-// of the half by searching a table.
+// The run of consecutive codes of the upper half that saves the most table: found by arithmetic
+// when its characters follow one another (А ... я in Windows-1251, the whole half of
+// ISO-8859-1), else by a byte table of a window of at most 64 characters (KOI8-R's Cyrillic);
+// the rest of the half by searching a table of two bytes a code.
 struct Run {
   int firstCode = 128;
   int length = 0;
   char32_t lowest = 0;   // the window's first character
   int span = 0;          // the window's width, at most 64
   bool arithmetic = false;
+
+  int saving() const { return 2 * length - (arithmetic ? 0 : span); }
 };
 
 constexpr int kWindow = 64;
 
-Run longestRun(const CodePage& page) {
+Run bestRun(const CodePage& page) {
   Run best;
   for (int first = 128; first < 256; ++first) {
-    char32_t lowest = 0, highest = 0;
-    bool arithmetic = true;
+    const auto firstByte = static_cast<std::uint8_t>(first);
+    if (!page.has(firstByte)) continue;
+    const char32_t start = page.toUnicode(firstByte);
     int length = 0;
+    while (first + length < 256 && page.has(static_cast<std::uint8_t>(first + length)) &&
+           page.toUnicode(static_cast<std::uint8_t>(first + length)) == start + static_cast<char32_t>(length)) {
+      ++length;
+    }
+    const Run arithmetic{first, length, start, length, true};
+    char32_t lowest = start, highest = start;
+    length = 0;
     for (int code = first; code < 256; ++code) {
       const auto byte = static_cast<std::uint8_t>(code);
       if (!page.has(byte)) break;
       const char32_t c = page.toUnicode(byte);
-      const char32_t low = length ? std::min(lowest, c) : c, high = length ? std::max(highest, c) : c;
-      if (high - low >= kWindow) break;
-      arithmetic = arithmetic && c == page.toUnicode(static_cast<std::uint8_t>(first)) + static_cast<char32_t>(length);
-      lowest = low, highest = high;
+      if (std::max(highest, c) - std::min(lowest, c) >= kWindow) break;
+      lowest = std::min(lowest, c), highest = std::max(highest, c);
       ++length;
     }
-    if (length > best.length || (length == best.length && length > 0 && arithmetic && !best.arithmetic)) {
-      best = {first, length, lowest, static_cast<int>(highest - lowest) + 1, arithmetic};
+    const Run window{first, length, lowest, static_cast<int>(highest - lowest) + 1, false};
+    for (const Run& run : {arithmetic, window}) {
+      if (run.saving() > best.saving()) best = run;
     }
   }
   return best;
@@ -56,7 +65,7 @@ std::string hex4(char32_t value) {
 
 std::string utf8DecoderSource(const std::string& name, const std::string& macro, const CodePage& page,
                               int replacement) {
-  const Run run = longestRun(page);
+  const Run run = bestRun(page);
   std::string table;
   int entries = 0;
   for (int code = 128; code < 256; ++code) {
@@ -89,9 +98,9 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
   if (entries > 0) {
     text += "static const uint16_t " + name + "_utf8_upper[" + toDecimal(entries) + "] PROGMEM = {" + table + "\n};\n";
   }
-  text += "/* The code of a character of the Basic Multilingual Plane, or -1 when the page has none. */\n";
+  text += "/* The code of a character of the Basic Multilingual Plane beyond ASCII, or " + macro +
+          "_REPLACEMENT when the page has none. */\n";
   text += "static inline int " + name + "_utf8_code(uint16_t c) {\n";
-  text += "  if (c < 0x80) return (int)c;\n";
   if (run.length > 0 && run.arithmetic) {
     text += "  if ((uint16_t)(c - " + hex4(run.lowest) + ") < " + toDecimal(run.length) + ") return " +
             toDecimal(run.firstCode) + " + (int)(c - " + hex4(run.lowest) + ");\n";
@@ -102,49 +111,49 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
     text += "    if (code) return code;\n  }\n";
   }
   if (entries > 0) {
-    text += "  for (uint8_t i = 0; i < " + toDecimal(entries) + "; ++i) {\n";
-    // The table skips the run's codes: those after it sit `run.length` further on.
-    std::string code = "128 + i";
-    if (run.length > 0 && run.firstCode == 128) {
-      code = toDecimal(128 + run.length) + " + i";
-    } else if (run.length > 0 && run.firstCode + run.length < 256) {
-      code += " + (i >= " + toDecimal(run.firstCode - 128) + " ? " + toDecimal(run.length) + " : 0)";
+    // Walks the table and the codes it stands for together; the run's codes are skipped.
+    const bool runInside = run.length > 0 && run.firstCode > 128 && run.firstCode + run.length < 256;
+    const int first = run.length > 0 && run.firstCode == 128 ? 128 + run.length : 128;
+    const int end = first + entries + (runInside ? run.length : 0);
+    text += "  {\n    const uint16_t *entry = " + name + "_utf8_upper;\n";
+    text += "    uint8_t code = " + toDecimal(first) + ";\n    do {\n";
+    text += "      if (" + macro + "_UTF8_READ(entry++) == c) return code;\n";
+    if (runInside) {
+      text += "      if (++code == " + toDecimal(run.firstCode) + ") code += " + toDecimal(run.length) + ";\n";
+      text += "    } while (code != " + toDecimal(end % 256) + ");\n  }\n";
+    } else {
+      text += "    } while (++code != " + toDecimal(end % 256) + ");\n  }\n";
     }
-    text += "    if (" + macro + "_UTF8_READ(&" + name + "_utf8_upper[i]) == c) return " + code + ";\n  }\n";
   }
-  text += "  return -1;\n}\n";
+  text += "  return " + macro + "_REPLACEMENT;\n}\n";
   text += "/* The next code of the UTF-8 text at *cursor, which moves past what it read; -1 at its\n"
           "   terminating zero. Each maximal invalid subsequence gives one " + macro + "_REPLACEMENT. */\n";
+  // Each continuation byte is checked before it is taken, the first one against the lead's own
+  // range (no overlong forms, surrogates or code points beyond U+10FFFF), so a maximal invalid
+  // subsequence is left behind as one replacement. Written for avr-gcc -Os: of the shapes
+  // tried, this one compiles smallest.
   text += "static inline int " + name + "_utf8_next(const char **cursor) {\n"
           "  const unsigned char *p = (const unsigned char *)*cursor;\n"
           "  const unsigned char lead = *p;\n"
-          "  unsigned char more, low = 0x80, high = 0xBF;\n"
+          "  unsigned char more, low, high;\n"
           "  uint16_t c;\n"
           "  if (lead == 0) return -1;\n"
           "  *cursor = (const char *)++p;\n"
           "  if (lead < 0x80) return lead;\n"
           "  if (lead < 0xC2 || lead > 0xF4) return " + macro + "_REPLACEMENT;\n"
-          "  if (lead < 0xE0) {\n"
-          "    more = 1, c = lead & 0x1F;\n"
-          "  } else if (lead < 0xF0) {\n"
-          "    more = 2, c = lead & 0x0F;\n"
-          "    if (lead == 0xE0) low = 0xA0;\n"
-          "    if (lead == 0xED) high = 0x9F; /* no surrogates */\n"
-          "  } else {\n"
-          "    more = 3, c = 0; /* beyond the BMP, where no code page has a character */\n"
-          "    if (lead == 0xF0) low = 0x90;\n"
-          "    if (lead == 0xF4) high = 0x8F;\n"
-          "  }\n"
-          "  for (; more; --more, ++p, low = 0x80, high = 0xBF) {\n"
-          "    if (*p < low || *p > high) break;\n"
+          "  more = (unsigned char)((lead >> 4) - 0xC); /* continuation bytes: 1, 1, 2, 3 */\n"
+          "  if (!more) more = 1;\n"
+          "  low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;\n"
+          "  high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;\n"
+          "  c = lead & 0x1F;\n"
+          "  do {\n"
+          "    if (*p < low || *p > high) return " + macro + "_REPLACEMENT;\n"
           "    c = (uint16_t)(c << 6 | (*p & 0x3F));\n"
-          "  }\n"
-          "  *cursor = (const char *)p;\n"
-          "  if (more || lead >= 0xF0) return " + macro + "_REPLACEMENT;\n"
-          "  {\n"
-          "    const int code = " + name + "_utf8_code(c);\n"
-          "    return code < 0 ? " + macro + "_REPLACEMENT : code;\n"
-          "  }\n"
+          "    *cursor = (const char *)++p;\n"
+          "    low = 0x80, high = 0xBF;\n"
+          "  } while (--more);\n"
+          "  /* beyond the BMP, where no code page has a character */\n"
+          "  return lead >= 0xF0 ? " + macro + "_REPLACEMENT : " + name + "_utf8_code(c);\n"
           "}\n";
   text += "/* Writes the codes of the UTF-8 string into out, at most out_size of them; returns how many. */\n";
   text += "static inline size_t " + name + "_utf8_decode(const char *utf8, uint8_t *out, size_t out_size) {\n"

@@ -318,14 +318,15 @@ int main(void) {
 }
 
 // The UTF-8 bridge: compiled as C and C++ on the host and for AVR, it turns a table of strings
-// (Cyrillic, Latin-1, symbols, invalid, overlong and truncated UTF-8) into the same codes as
+// (Cyrillic, Latin-1, symbols, invalid, overlong and truncated UTF-8) and every character of the
+// Basic Multilingual Plane (the ends of each page's runs and tables) into the same codes as
 // Python's decoder with errors replaced, each character then looked up in the page, and never
 // writes past the buffer it is given.
 TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
   const std::vector<std::string> strings = {
       "Hello", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F",
       "\xE2\x82\xAC \xE2\x84\x96 \xC2\xB0", "\xD0\x81\xD1\x91", "\x80" "abc", "\xC0\xAF", "\xE0\x80\xAF",
-      "\xED\xA0\x80x", "\xF4\x90\x80\x80", "\xE2\x82", "ab\xE2\x82", "\xF0\x9F\x98\x80!", "\xFF\xFE",
+      "\xED\xA0\x80x", "\xF4\x90\x80\x80", "\xE2\x82", "ab\xE2\x82", "\xF0\x9F\x98\x80!", "\xF0\x90\x90\x90", "\xFF\xFE",
       "\xC2", "\xE2\x28\xA1", "\xF0\x90\x28\xBC",
       "\xC4\x85\xC4\x8D\xC4\x9B\xC5\x82 \xC5\xBD", "\xE2\x94\x80\xE2\x94\x82\xE2\x95\x90\xE2\x96\x91",  // ąčěł Ž ─│═░
       "\xD0\x84\xD1\x94\xD0\x86\xD1\x96\xD2\x90 \xC3\xA9\xC3\xA7 \xCE\xB1\xCE\xB2",  // ЄєІіҐ éç αβ
@@ -341,10 +342,14 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
     literals += "  \"" + literal + "\",\n";
     python += "b\"" + literal + "\", ";
   }
-  python += "]\npage = sys.argv[1]\nfor s in strings:\n  codes = []\n  for ch in s.decode('utf-8', 'replace'):\n"
-            "    try: codes.append(ch.encode(page)[0] if ch != '\\ufffd' else 63)\n"
-            "    except UnicodeEncodeError: codes.append(63)\n"
-            "  print(' '.join(map(str, codes)))\n";
+  python += "]\npage = sys.argv[1]\n"
+            "def code(ch):\n"
+            // glibc's Windows-1251, which the page follows, keeps 0x98 for U+0098; Python's leaves it out
+            "  if page == 'cp1251' and ch == '\\x98': return 0x98\n"
+            "  try: return ch.encode(page)[0] if ch != '\\ufffd' else 63\n"
+            "  except UnicodeEncodeError: return 63\n"
+            "for s in strings: print(' '.join(str(code(ch)) for ch in s.decode('utf-8', 'replace')))\n"
+            "print(' '.join(str(code(chr(c))) for c in range(1, 0x10000) if not 0xD800 <= c < 0xE000))\n";
   write(dir_ / "oracle.py", python);
   const std::string reader = "#include <stdio.h>\n#include <string.h>\n#include \"font.h\"\n"
                              "static const char *const strings[] = {\n" + literals + "};\n"
@@ -358,6 +363,19 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
                              "    printf(\"\\n\");\n"
                              "  }\n"
                              "  { uint8_t two[2]; if (font_utf8_decode(\"abc\", two, 2) != 2) return 2; }\n"
+                             "  /* every character of the Basic Multilingual Plane, one at a time */\n"
+                             "  for (unsigned long c = 1; c < 0x10000; ++c) {\n"
+                             "    char s[4] = {0};\n"
+                             "    uint8_t code;\n"
+                             "    if (c >= 0xD800 && c < 0xE000) continue;\n"
+                             "    if (c < 0x80) s[0] = (char)c;\n"
+                             "    else if (c < 0x800) s[0] = (char)(0xC0 | c >> 6), s[1] = (char)(0x80 | (c & 0x3F));\n"
+                             "    else s[0] = (char)(0xE0 | c >> 12), s[1] = (char)(0x80 | (c >> 6 & 0x3F)),\n"
+                             "         s[2] = (char)(0x80 | (c & 0x3F));\n"
+                             "    if (font_utf8_decode(s, &code, 1) != 1) return 3;\n"
+                             "    printf(c > 1 ? \" %u\" : \"%u\", (unsigned)code);\n"
+                             "  }\n"
+                             "  printf(\"\\n\");\n"
                              "  return 0;\n}\n";
   write(dir_ / "main.c", reader);
   write(dir_ / "avr.c", "#include \"font.h\"\nvolatile uint8_t out[8];\nint main(void) {\n"
