@@ -1,7 +1,6 @@
 #include "cli/actions.h"
 
 #include <cstdio>
-#include <ostream>
 
 #include "core/document.h"
 #include "core/error.h"
@@ -36,7 +35,7 @@ std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset) {
   return keep;
 }
 
-void keepOnly(core::Document& document, std::u32string_view keep, std::ostream& err) {
+void keepOnly(core::Document& document, std::u32string_view keep, Output& err) {
   const std::u32string outside = core::charactersOutsidePage(document, keep);
   if (!outside.empty()) {
     err << "characters not in " << core::codePage(document.settings().codePage).caption << ", skipped:";
@@ -51,16 +50,15 @@ void keepOnly(core::Document& document, std::u32string_view keep, std::ostream& 
   document.apply(core::keepOnlyEdit(document, keep), core::Document::Inverse::None);
 }
 
-void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out,
-                 std::ostream& err) {
+void writeOutput(const OutputOptions& output, const core::Document& document, Output& out,
+                 Output& err) {
   core::ExportOptions options = output.options;
   if (options.name.empty()) options.name = core::defaultFontName(document, output.path);
   if (output.stats) err << core::flashBudgetText(document, *output.format, options);
   if (output.path == "-") {
     const std::string text = output.format->write(document, options);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) throw core::Error("Stream write error");
+    out.write(text);
+    if (!out.flush()) throw core::Error("Stream write error");
   } else {
     const core::WriteNotices notices =
         output.backup ? core::saveBothOrNeither(output.path, document, *output.format, options).notices
@@ -69,7 +67,7 @@ void writeOutput(const OutputOptions& output, const core::Document& document, st
   }
 }
 
-void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err) {
+void convert(const ConvertCommand& command, Output& out, Output& err) {
   const std::optional<std::u32string> kept = wantedCharacters(command.subset);
   core::Document document;
   document.apply({settingsWithFont(command.font), {}});
@@ -106,7 +104,7 @@ void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err
   writeOutput(output, document, out, err);
 }
 
-int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& arguments, Output& out, Output& err) {
   Command command;
   try {
     command = parseCommandLine(arguments);
@@ -135,8 +133,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
       listFonts(std::get<FontsCommand>(command), out);
     }
     // Whatever the command, output that did not reach its end is a failure.
-    out.flush();
-    if (!out) throw core::Error("Stream write error");
+    if (!out.flush()) throw core::Error("Stream write error");
   } catch (const std::exception& error) {
     err << error.what() << "\n";
     return kExitFailure;

@@ -1,13 +1,13 @@
 // The actions of rasterfont-cli. Each returns the exit status; messages go to `err`.
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/output.h"
 
 #include "core/clip_report.h"
 #include "core/document.h"
@@ -20,15 +20,15 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 // Parses `arguments` (without the program name) and runs the command.
-int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int run(const std::vector<std::string>& arguments, Output& out, Output& err);
 
-void convert(const ConvertCommand& command, std::ostream& out, std::ostream& err);
-void render(const RenderCommand& command, std::ostream& out, std::ostream& err);
-void listFonts(const FontsCommand& command, std::ostream& out);
-void init(const InitCommand& command, std::ostream& err);
-void build(const BuildCommand& command, std::ostream& out, std::ostream& err);
-void verify(const VerifyCommand& command, std::ostream& out);
-void sheet(const SheetCommand& command, std::ostream& err);
+void convert(const ConvertCommand& command, Output& out, Output& err);
+void render(const RenderCommand& command, Output& out, Output& err);
+void listFonts(const FontsCommand& command, Output& out);
+void init(const InitCommand& command, Output& err);
+void build(const BuildCommand& command, Output& out, Output& err);
+void verify(const VerifyCommand& command, Output& out);
+void sheet(const SheetCommand& command, Output& err);
 
 // A render's settings from the command line's options.
 core::Settings settingsOf(const RenderCommand& command);
@@ -41,7 +41,7 @@ struct RenderedFont {
   core::ClipReport clips;
   int fontAscent = 0;
 };
-RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, std::ostream& err);
+RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, Output& err);
 
 // A project read, rendered and its corrections applied, the table in normal form; corrections
 // not applied are said on `err`. Failures name the project file.
@@ -49,16 +49,16 @@ struct BuiltProject {
   core::Project project;
   RenderedFont font;
 };
-BuiltProject buildProjectFile(const std::string& path, std::ostream& err);
+BuiltProject buildProjectFile(const std::string& path, Output& err);
 
 // The characters --chars and --chars-from name, their files read; none when neither is given.
 std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset);
 
 // Leaves only the glyphs of `keep`; the characters the page lacks are named on `err`.
-void keepOnly(core::Document& document, std::u32string_view keep, std::ostream& err);
+void keepOnly(core::Document& document, std::u32string_view keep, Output& err);
 
 // Writes the export text of a document in normal form where `output` says.
-void writeOutput(const OutputOptions& output, const core::Document& document, std::ostream& out,
-                 std::ostream& err);
+void writeOutput(const OutputOptions& output, const core::Document& document, Output& out,
+                 Output& err);
 
 }  // namespace cli

@@ -1,7 +1,7 @@
-#include <iostream>
-
 #include "cli/actions.h"
+#include "cli/output.h"
 
 int main(int argc, char** argv) {
-  return cli::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  cli::DescriptorOutput out(1), err(2, true);
+  return cli::run(std::vector<std::string>(argv + 1, argv + argc), out, err);
 }

@@ -1,15 +1,13 @@
 // The project commands: init writes a project (with the corrections an edited table holds over a
 // fresh capture), build renders it and applies its corrections, verify compares a file with what
 // build would write.
-#include <filesystem>
-#include <ostream>
-#include <sstream>
 
 #include "cli/actions.h"
 #include "core/decimal.h"
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/font_reading.h"
+#include "core/path_text.h"
 #include "core/project.h"
 #include "core/save.h"
 #include "core/table_edits.h"
@@ -29,12 +27,12 @@ core::Project readProjectFile(const std::string& path) {
 
 }  // namespace
 
-BuiltProject buildProjectFile(const std::string& path, std::ostream& err) {
+BuiltProject buildProjectFile(const std::string& path, Output& err) {
   BuiltProject built{readProjectFile(path), {}};
   const core::Project& project = built.project;
   core::Settings settings = project.settings;
   settings.fontFile = core::fontFileOfProject(settings.fontFile, path);
-  if (!settings.fontFile.empty() && !std::filesystem::exists(settings.fontFile)) {
+  if (!settings.fontFile.empty() && !core::pathExists(settings.fontFile)) {
     throw core::Error(core::quotedText(path) + ", line " + std::to_string(project.fontFileLine) + ": the font file " +
                       core::quotedText(settings.fontFile) + " is not there");
   }
@@ -70,7 +68,7 @@ std::string exportText(const OutputOptions& output, const core::Document& docume
 
 }  // namespace
 
-void init(const InitCommand& command, std::ostream& err) {
+void init(const InitCommand& command, Output& err) {
   core::Settings settings = settingsOf(command.render);
   core::Edit edited;
   if (!command.correctionsFrom.empty()) {
@@ -108,13 +106,13 @@ void init(const InitCommand& command, std::ostream& err) {
   for (const std::string& notice : core::writeFileAtomically(command.project, core::writeProject(project))) err << notice << '\n';
 }
 
-void build(const BuildCommand& command, std::ostream& out, std::ostream& err) {
+void build(const BuildCommand& command, Output& out, Output& err) {
   const BuiltProject built = buildProjectFile(command.project, err);
   writeOutput(outputOf(built.project, built.font, command.output, command.formatGiven), built.font.document, out, err);
 }
 
-void verify(const VerifyCommand& command, std::ostream& out) {
-  std::ostringstream notices;  // verify says only whether the file matches
+void verify(const VerifyCommand& command, Output& out) {
+  StringOutput notices;  // verify says only whether the file matches
   const BuiltProject building = buildProjectFile(command.project, notices);
   const RenderedFont& built = building.font;
   OutputOptions given;

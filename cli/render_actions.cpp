@@ -1,4 +1,3 @@
-#include <ostream>
 
 #include "cli/actions.h"
 #include "core/capture.h"
@@ -34,7 +33,7 @@ core::Settings settingsOf(const RenderCommand& command) {
   return settings;
 }
 
-RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, std::ostream& err) {
+RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, Output& err) {
   render::FreeTypeRasterizer rasterizer(dpi);
   rasterizer.setFont(core::fontRequest(settings));
   if (!settings.fontFile.empty()) {
@@ -79,7 +78,7 @@ RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit
   return rendered;
 }
 
-void render(const RenderCommand& command, std::ostream& out, std::ostream& err) {
+void render(const RenderCommand& command, Output& out, Output& err) {
   const std::optional<std::u32string> kept = wantedCharacters(command.subset);
   RenderedFont rendered = renderFont(settingsOf(command), command.dpi, command.fit, err);
   core::Document& document = rendered.document;
@@ -102,7 +101,7 @@ void render(const RenderCommand& command, std::ostream& out, std::ostream& err) 
   writeOutput(output, document, out, err);
 }
 
-void listFonts(const FontsCommand& command, std::ostream& out) {
+void listFonts(const FontsCommand& command, Output& out) {
   if (command.bitmap) {
     render::FontLookup lookup;
     for (const render::BitmapFont& font : lookup.bitmapFonts()) {

@@ -1,7 +1,5 @@
 // sheet: the font as a PNG picture, from a project, a font file of any format that opens, or
 // render options.
-#include <ostream>
-#include <sstream>
 
 #include "cli/actions.h"
 #include "cli/png_file.h"
@@ -16,7 +14,7 @@
 
 namespace cli {
 
-void sheet(const SheetCommand& command, std::ostream& err) {
+void sheet(const SheetCommand& command, Output& err) {
   core::Document document;
   std::optional<core::ClipReport> clips;
   const bool project = command.source.ends_with(core::kProjectExtension);

@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <random>
 #include <utility>
 
 #include "core/error.h"
+#include "core/path_text.h"
 
 namespace core {
 namespace {
@@ -53,25 +54,18 @@ class FileDescriptor {
 }
 [[noreturn]] void writeError() { throw Error("Stream write error"); }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Follows symbolic links so that the rename replaces the link's target, not the link. A loop
 // of links has no target to replace: nothing, then.
-std::optional<std::filesystem::path> resolveLinks(std::filesystem::path path) {
-  std::error_code error;
-  for (int depth = 0; std::filesystem::is_symlink(path, error); ++depth) {
+std::optional<std::string> resolveLinks(std::string path) {
+  struct stat link {};
+  for (int depth = 0; ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode); ++depth) {
     if (depth == 40) return std::nullopt;  // as many as the kernel follows (ELOOP)
-    const auto target = std::filesystem::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length < 0 || length == sizeof target) break;
+    const std::string_view text(target, static_cast<std::size_t>(length));
+    const std::string folder = parentFolder(path);
+    path = text.starts_with('/') || folder.empty() ? std::string(text) : folder + "/" + std::string(text);
   }
   return path;
 }
@@ -97,8 +91,8 @@ void keepOwner(int fd, const struct stat& existing, const std::string& path, std
 
 // A short name beside the target that no other file has: the target's own name may already be
 // as long as a name can be.
-std::string freshName(const std::filesystem::path& directory, std::minstd_rand& random) {
-  return (directory / (".rasterfont-" + std::to_string(100000 + random() % 900000))).string();
+std::string freshName(const std::string& directory, std::minstd_rand& random) {
+  return directory + "/.rasterfont-" + std::to_string(100000 + random() % 900000);
 }
 
 // The data of one target, written aside and whole on disk, until put in the target's place.
@@ -126,7 +120,8 @@ class PendingFile {
     if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
       cannotCreate(path_);
     }
-    directory_ = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+    directory_ = parentFolder(target_);
+    if (directory_.empty()) directory_ = ".";
     random_.seed(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(bytes.size()));
     open();
     if (exists) {
@@ -204,8 +199,8 @@ class PendingFile {
   std::string path_;
   std::string_view bytes_;
   std::optional<int> descriptor_;  // a descriptor of this process's that the path names
-  std::filesystem::path target_;
-  std::filesystem::path directory_;
+  std::string target_;
+  std::string directory_;
   std::string temporary_;  // the named file while there is one
   std::minstd_rand random_;
   FileDescriptor file_;
@@ -215,6 +210,16 @@ class PendingFile {
 };
 
 }  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 std::string readFile(const std::string& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

@@ -16,6 +16,9 @@ inline constexpr std::uintmax_t kMaxReadFileSize = 64u << 20;
 // limit for a file larger than kMaxReadFileSize.
 std::string readFile(const std::string& path);
 
+// Writes all of `bytes` to the descriptor, again after an interruption; false on a failure.
+bool writeAll(int fd, std::string_view bytes);
+
 // The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or nothing.
 std::optional<int> descriptorOf(std::string_view path);
 

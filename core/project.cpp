@@ -1,12 +1,12 @@
 #include "core/project.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "core/decimal.h"
 #include "core/error.h"
+#include "core/path_text.h"
 #include "core/text_cursor.h"
 
 namespace core {
@@ -294,22 +294,19 @@ std::string correctionsNote(const AppliedCorrections& applied, const Settings& s
 }
 
 std::string fontFileForProject(const std::string& fontFile, const std::string& projectFile) {
-  namespace fs = std::filesystem;
   if (fontFile.empty()) return fontFile;
-  std::error_code error;
-  const fs::path font = fs::absolute(fontFile, error);
-  const fs::path folder = fs::absolute(fs::path(projectFile), error).parent_path();
-  if (error) return fontFile;
-  const fs::path relative = font.lexically_normal().lexically_relative(folder.lexically_normal());
+  const std::string font = normalPath(absolutePath(fontFile));
+  std::string folder = normalPath(parentFolder(normalPath(absolutePath(projectFile))));
+  if (!folder.ends_with('/')) folder += '/';
   // Below or beside the project: a path that moves with it; anywhere else, where it is.
-  if (relative.empty() || relative.native().starts_with("..")) return font.lexically_normal().string();
-  return relative.string();
+  if (font.size() > folder.size() && font.starts_with(folder)) return font.substr(folder.size());
+  return font;
 }
 
 std::string fontFileOfProject(const std::string& held, const std::string& projectFile) {
-  namespace fs = std::filesystem;
-  if (held.empty() || fs::path(held).is_absolute()) return held;
-  return (fs::path(projectFile).parent_path() / held).lexically_normal().string();
+  if (held.empty() || held.starts_with('/')) return held;
+  const std::string folder = parentFolder(projectFile);
+  return normalPath(folder.empty() ? held : folder + "/" + held);
 }
 
 }  // namespace core

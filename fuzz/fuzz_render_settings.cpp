@@ -2,7 +2,6 @@
 // combination finishes, within the fuzzer's memory and time limits (-rss_limit_mb, -timeout).
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in.take(0, 1) != 0) command.offset = in.take(-128, 128);
   const auto formats = core::exportFormats();
   command.output.format = &formats[static_cast<std::size_t>(in.take(0, static_cast<int>(formats.size()) - 1))];
-  std::ostringstream out, err;
+  cli::StringOutput out, err;
   try {
     cli::render(command, out, err);
   } catch (const core::Error&) {

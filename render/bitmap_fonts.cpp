@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <strings.h>
 #include <system_error>
 #include <tuple>
 
+#include "core/path_text.h"
 #include "render/font_lookup.h"
 
 namespace render {
@@ -42,10 +42,8 @@ std::vector<BitmapFont> bitmapFontsIn(const std::vector<std::string>& folders) {
   if (FT_Init_FreeType(&raw) != 0) return fonts;
   const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(raw);
   for (const std::string& folder : folders) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-      const std::string file = entry.path().string();
-      if (!isBitmapFontFile(file) || !entry.is_regular_file(error)) continue;
+    for (const std::string& file : core::filesIn(folder)) {
+      if (!isBitmapFontFile(file)) continue;
       FT_Face face = nullptr;
       if (FT_New_Face(library.get(), file.c_str(), 0, &face) != 0) continue;
       const std::unique_ptr<FT_FaceRec_, FaceDeleter> held(face);

@@ -6,11 +6,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "core/error.h"
 #include "core/file_io.h"
+#include "core/path_text.h"
 
 namespace render {
 namespace {
@@ -76,11 +75,12 @@ std::string FontMatchCache::defaultPath() {
 void FontMatchCache::load() {
   loaded_ = true;
   if (path_.empty()) return;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string text = read.str();
+  std::string text;
+  try {
+    text = core::readFile(path_);
+  } catch (const core::Error&) {
+    return;  // none yet, or unreadable: fontconfig answers
+  }
   std::size_t at = 0;
   const auto line = [&](std::string_view prefix) {
     if (text.compare(at, prefix.size(), prefix) != 0) return false;
@@ -173,8 +173,7 @@ void FontMatchCache::store(const std::string& family, bool bold, bool italic, co
   }
   text += '\n';
   try {
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
-    core::writeFileAtomically(path_, text);
+    if (core::createFolders(core::parentFolder(path_))) core::writeFileAtomically(path_, text);
   } catch (const std::exception&) {
     // A cache that cannot be written costs the next run fontconfig's start, nothing else.
   }

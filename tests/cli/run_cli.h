@@ -2,7 +2,6 @@
 // and what it wrote to standard output and standard error.
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,9 @@ struct Result {
 };
 
 inline Result runCli(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
+  StringOutput out, err;
   const int status = run(arguments, out, err);
-  return {status, out.str(), err.str()};
+  return {status, out.text(), err.text()};
 }
 
 }  // namespace cli::testing

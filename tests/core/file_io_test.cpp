@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "core/error.h"
+#include "core/path_text.h"
 #include "core/save.h"
 #include "core/export_format.h"
 #include "test_support.h"
@@ -138,6 +140,41 @@ TEST_F(FileIo, SaveWritesTheExportAndATableFileBackup) {
   fs::create_directory(path("both.cpp.bak"));
   EXPECT_THROW(saveBothOrNeither(path("both.cpp"), doc, *findExportFormat("cpp")), Error);
   EXPECT_EQ(get(path("both.cpp")), "old");
+}
+
+// Paths as text read as std::filesystem reads them (but for a trailing slash, which is dropped).
+TEST(PathText, ReadsPathsAsTheFileSystemLibraryDoes) {
+  const char* const paths[] = {"a/b",   "b",     "/b",    "/",       "a/b/c.pcf", "a//b", "//b",   "a/./b/../c",
+                               "/../x", "../x",  "../..", "a/..",    "./a",       ".",    "a/../..", "/a/b/../../..",
+                               "fonts/../../a.pcf"};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(normalPath(path), fs::path(path).lexically_normal().string());
+    EXPECT_EQ(parentFolder(path), fs::path(path).parent_path().string());
+  }
+  EXPECT_EQ(normalPath(""), "");
+  EXPECT_EQ(normalPath("a/b/"), "a/b");
+  EXPECT_EQ(normalPath("a/b/."), "a/b");
+  EXPECT_EQ(absolutePath("/x/y"), "/x/y");
+  EXPECT_EQ(absolutePath("y"), (fs::current_path() / "y").string());
+}
+
+// Folders made as deep as asked, the files of a folder found through links, nothing from what
+// cannot be read.
+TEST_F(FileIo, MakesFoldersAndListsTheirFiles) {
+  EXPECT_TRUE(createFolders(path("a/b/c")));
+  EXPECT_TRUE(fs::is_directory(path("a/b/c")));
+  EXPECT_TRUE(createFolders(path("a/b")));
+  put(path("a/file"), "x");
+  EXPECT_FALSE(createFolders(path("a/file/d")));
+  fs::create_symlink(path("a/file"), path("a/link"));
+  fs::create_symlink(path("a/missing"), path("a/dangling"));
+  std::vector<std::string> files = filesIn(path("a"));
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{path("a/file"), path("a/link")}));
+  EXPECT_TRUE(filesIn(path("none")).empty());
+  EXPECT_TRUE(pathExists(path("a/b")));
+  EXPECT_FALSE(pathExists(path("a/dangling")));
 }
 
 }  // namespace
