@@ -9,6 +9,8 @@ deb=$(ls build/package/package/rasterfont_*.deb | head -1)
 root=$(mktemp -d); trap 'rm -rf "$root"' EXIT
 echo "--- $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends Section
+# fontconfig is opened at run time: the dependency is declared, not found in the programs.
+dpkg-deb --field "$deb" Depends | grep -q 'libfontconfig1' || { echo "FAIL: the package does not depend on libfontconfig1"; exit 1; }
 echo "--- files"
 dpkg-deb --contents "$deb" | awk '{print $NF}' | grep -v '/$'
 dpkg-deb --extract "$deb" "$root"

@@ -1,45 +1,38 @@
 #include "render/font_lookup.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <strings.h>
 
 #include "core/error.h"
+#include "core/path_text.h"
 #include "render/font_error.h"
 #include "render/font_match_cache.h"
+#include "render/fontconfig_library.h"
 
 namespace render {
 namespace {
 
-struct ConfigDeleter {
-  void operator()(FcConfig* config) const noexcept { FcConfigDestroy(config); }
+// Gives a fontconfig object back through the library that made it.
+template <typename T, auto Destroy>
+struct Release {
+  const FontconfigLibrary* fc;
+  void operator()(T* object) const noexcept { (fc->*Destroy)(object); }
 };
-struct PatternDeleter {
-  void operator()(FcPattern* pattern) const noexcept { FcPatternDestroy(pattern); }
-};
-struct FontSetDeleter {
-  void operator()(FcFontSet* set) const noexcept { FcFontSetDestroy(set); }
-};
-struct ObjectSetDeleter {
-  void operator()(FcObjectSet* set) const noexcept { FcObjectSetDestroy(set); }
-};
-using ConfigHandle = std::unique_ptr<FcConfig, ConfigDeleter>;
-using PatternHandle = std::unique_ptr<FcPattern, PatternDeleter>;
-using FontSetHandle = std::unique_ptr<FcFontSet, FontSetDeleter>;
-using ObjectSetHandle = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
+using ConfigHandle = std::unique_ptr<FcConfig, Release<FcConfig, &FontconfigLibrary::FcConfigDestroy>>;
+using PatternHandle = std::unique_ptr<FcPattern, Release<FcPattern, &FontconfigLibrary::FcPatternDestroy>>;
+using FontSetHandle = std::unique_ptr<FcFontSet, Release<FcFontSet, &FontconfigLibrary::FcFontSetDestroy>>;
+using ObjectSetHandle = std::unique_ptr<FcObjectSet, Release<FcObjectSet, &FontconfigLibrary::FcObjectSetDestroy>>;
 
 const FcChar8* fcText(const std::string& text) {
   return reinterpret_cast<const FcChar8*>(text.c_str());
 }
 
-std::vector<std::string> familiesOf(FcPattern* pattern) {
+std::vector<std::string> familiesOf(const FontconfigLibrary& fc, FcPattern* pattern) {
   std::vector<std::string> names;
   FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+  for (int i = 0; fc.FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
     names.emplace_back(reinterpret_cast<const char*>(name));
   }
   return names;
@@ -48,6 +41,7 @@ std::vector<std::string> familiesOf(FcPattern* pattern) {
 }  // namespace
 
 struct FontLookup::State {
+  std::unique_ptr<const FontconfigLibrary> fc;
   ConfigHandle config;
 };
 
@@ -56,19 +50,20 @@ FontLookup::FontLookup(const std::string& matchCache) : cache_(std::make_unique<
 FontLookup::~FontLookup() = default;
 
 std::vector<std::string> FontLookup::watchedPaths() {
+  const FontconfigLibrary& fc = *state().fc;
   FcConfig* config = state().config.get();
   std::vector<std::string> paths;
   const auto add = [&](FcStrList* list, bool withFolder) {
-    for (const FcChar8* item = FcStrListNext(list); item; item = FcStrListNext(list)) {
+    for (const FcChar8* item = fc.FcStrListNext(list); item; item = fc.FcStrListNext(list)) {
       const std::string path(reinterpret_cast<const char*>(item));
       paths.push_back(path);
-      if (withFolder) paths.push_back(std::filesystem::path(path).parent_path().string());
+      if (withFolder) paths.push_back(core::parentFolder(path));
     }
-    FcStrListDone(list);
+    fc.FcStrListDone(list);
   };
-  add(FcConfigGetConfigFiles(config), true);
-  add(FcConfigGetFontDirs(config), false);
-  add(FcConfigGetCacheDirs(config), false);
+  add(fc.FcConfigGetConfigFiles(config), true);
+  add(fc.FcConfigGetFontDirs(config), false);
+  add(fc.FcConfigGetCacheDirs(config), false);
   // Where a user's configuration and fonts would be, there or not.
   const char* home = std::getenv("HOME");
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -83,45 +78,47 @@ std::vector<std::string> FontLookup::watchedPaths() {
 
 FontLookup::State& FontLookup::state() {
   if (!state_) {
-    ConfigHandle config(FcInitLoadConfigAndFonts());
+    std::unique_ptr<const FontconfigLibrary> fc = FontconfigLibrary::open();
+    ConfigHandle config(fc->FcInitLoadConfigAndFonts(), {fc.get()});
     if (!config) throw FontError("Cannot start fontconfig");
-    state_ = std::make_unique<State>(State{std::move(config)});
+    state_ = std::make_unique<State>(State{std::move(fc), std::move(config)});
   }
   return *state_;
 }
 
 FontMatch FontLookup::match(const std::string& family, bool bold, bool italic) {
   if (auto cached = cache_->find(family, bold, italic)) return *cached;
+  const FontconfigLibrary& fc = *state().fc;
   FcConfig* config = state().config.get();
-  PatternHandle pattern(FcPatternCreate());
-  if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
+  PatternHandle pattern(fc.FcPatternCreate(), {&fc});
+  if (!family.empty()) fc.FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+  fc.FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  fc.FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  fc.FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  fc.FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  fc.FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  PatternHandle found(FcFontMatch(config, pattern.get(), &result));
+  PatternHandle found(fc.FcFontMatch(config, pattern.get(), &result), {&fc});
   FcChar8* file = nullptr;
-  if (!found || FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch) {
+  if (!found || fc.FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch) {
     throw FontError("No font is installed to render \"" + core::quotedText(family) + "\"");
   }
 
   FontMatch match;
   match.file = reinterpret_cast<const char*>(file);
-  FcPatternGetInteger(found.get(), FC_INDEX, 0, &match.index);
-  const auto names = familiesOf(found.get());
+  fc.FcPatternGetInteger(found.get(), FC_INDEX, 0, &match.index);
+  const auto names = familiesOf(fc, found.get());
   match.family = names.empty() ? std::string() : names.front();
   match.substituted =
       !family.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& name) {
-        return FcStrCmpIgnoreCase(fcText(name), fcText(family)) == 0;
+        return fc.FcStrCmpIgnoreCase(fcText(name), fcText(family)) == 0;
       });
   FcBool embolden = FcFalse;
-  if (FcPatternGetBool(found.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
+  if (fc.FcPatternGetBool(found.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
     match.embolden = bold && embolden;
   }
   FcMatrix* matrix = nullptr;
-  if (italic && FcPatternGetMatrix(found.get(), FC_MATRIX, 0, &matrix) == FcResultMatch) {
+  if (italic && fc.FcPatternGetMatrix(found.get(), FC_MATRIX, 0, &matrix) == FcResultMatch) {
     match.slant = matrix->xy;
   }
   cache_->store(family, bold, italic, match, watchedPaths());
@@ -129,19 +126,20 @@ FontMatch FontLookup::match(const std::string& family, bool bold, bool italic) {
 }
 
 std::vector<std::string> FontLookup::families(std::u32string_view characters) {
-  PatternHandle pattern(FcPatternCreate());
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  const FontconfigLibrary& fc = *state().fc;
+  PatternHandle pattern(fc.FcPatternCreate(), {&fc});
+  fc.FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
   if (!characters.empty()) {  // listed only where a face holds them all
-    FcCharSet* wanted = FcCharSetCreate();
-    for (const char32_t c : characters) FcCharSetAddChar(wanted, c);
-    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted);
-    FcCharSetDestroy(wanted);
+    FcCharSet* wanted = fc.FcCharSetCreate();
+    for (const char32_t c : characters) fc.FcCharSetAddChar(wanted, c);
+    fc.FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted);
+    fc.FcCharSetDestroy(wanted);
   }
-  ObjectSetHandle objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-  FontSetHandle fonts(FcFontList(state().config.get(), pattern.get(), objects.get()));
+  ObjectSetHandle objects(fc.FcObjectSetBuild(FC_FAMILY, nullptr), {&fc});
+  FontSetHandle fonts(fc.FcFontList(state().config.get(), pattern.get(), objects.get()), {&fc});
   std::vector<std::string> names;
   for (int i = 0; fonts && i < fonts->nfont; ++i) {
-    for (auto& name : familiesOf(fonts->fonts[i])) names.push_back(std::move(name));
+    for (auto& name : familiesOf(fc, fonts->fonts[i])) names.push_back(std::move(name));
   }
   const auto lessIgnoringCase = [](const std::string& a, const std::string& b) {
     const int order = strcasecmp(a.c_str(), b.c_str());
@@ -153,12 +151,13 @@ std::vector<std::string> FontLookup::families(std::u32string_view characters) {
 }
 
 std::vector<std::string> FontLookup::fontFolders() {
+  const FontconfigLibrary& fc = *state().fc;
   std::vector<std::string> folders;
-  FcStrList* list = FcConfigGetFontDirs(state().config.get());
-  for (const FcChar8* folder = FcStrListNext(list); folder; folder = FcStrListNext(list)) {
+  FcStrList* list = fc.FcConfigGetFontDirs(state().config.get());
+  for (const FcChar8* folder = fc.FcStrListNext(list); folder; folder = fc.FcStrListNext(list)) {
     folders.emplace_back(reinterpret_cast<const char*>(folder));
   }
-  FcStrListDone(list);
+  fc.FcStrListDone(list);
   return folders;
 }
 
