@@ -55,14 +55,18 @@ void writeOutput(const OutputOptions& output, const core::Document& document, Ou
   core::ExportOptions options = output.options;
   if (options.name.empty()) options.name = core::defaultFontName(document, output.path);
   if (output.stats) err << core::flashBudgetText(document, *output.format, options);
+  // A format that can be written in parts is: the largest table file is never held whole.
+  const core::TextProducer produce = [&](const core::TextSink& sink) {
+    if (output.format->stream) return output.format->stream(document, options, sink);
+    sink(output.format->write(document, options));
+  };
   if (output.path == "-") {
-    const std::string text = output.format->write(document, options);
-    out.write(text);
+    produce([&](std::string_view part) { out.write(part); });
     if (!out.flush()) throw core::Error("Stream write error");
   } else {
-    const core::WriteNotices notices =
-        output.backup ? core::saveBothOrNeither(output.path, document, *output.format, options).notices
-                      : core::writeFileAtomically(output.path, output.format->write(document, options));
+    const core::WriteNotices notices = output.backup
+                                           ? core::saveBothOrNeither(output.path, document, *output.format, options).notices
+                                           : core::writeFileAtomically(output.path, produce);
     for (const std::string& notice : notices) err << notice << '\n';
   }
 }

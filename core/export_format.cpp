@@ -18,7 +18,7 @@ const ExportOption* const kBdfOptions[] = {&kBaselineOption, &kBdfEncodingOption
 const std::array kFormats = {
     ExportFormat{"cpp", "FOR C++", ".cpp .h .hpp .c", &writeCpp, {}, &isCppText, &readCpp},
     ExportFormat{"asm", "ASM", ".asm .inc", &writeAsm, {}, &isAsmText, &readAsm},
-    ExportFormat{"txt", "TXT", ".txt", &writeTableFile, {}, nullptr, &readTableFile},
+    ExportFormat{"txt", "TXT", ".txt", &writeTableFile, {}, nullptr, &readTableFile, &streamTableFile},
     ExportFormat{"c", "C", ".h .hpp .c .cpp", &writeC, kCOptions, &isCText, &readC},
     ExportFormat{"avr-asm", "AVR ASM", ".inc .asm", &writeAvrAsm, kAvrAsmOptions, &isAvrAsmText, &readAvrAsm},
     ExportFormat{"gfx", "GFX", ".h", &writeGfx, kGfxOptions, &isGfxText, &readGfx},

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_sink.h"
+
 namespace core {
 
 class Document;
@@ -92,6 +94,9 @@ struct ExportFormat {
   // Reads a text of this format into the edit that loads it over `current` (see font_reading.h).
   // Throws core::Error "line N: expected WHAT" where the text breaks the format.
   OpenedFont (*read)(std::string_view text, const Settings& current) = nullptr;
+  // As write, the text handed on in parts as it is made, so that it is never held whole (the
+  // table file of the largest table is 7 MB); nullptr for a format written only whole.
+  void (*stream)(const Document& document, const ExportOptions& options, const TextSink& sink) = nullptr;
 };
 
 // Every option some format reads, each once, in the order the formats list them.

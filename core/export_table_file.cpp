@@ -33,16 +33,29 @@ constexpr std::array<ByteLine, 384> kByteLines = [] {
   return lines;
 }();
 
+// The longest text the table file of a document can be: a byte line is five characters at most
+// but for a negative byte 3 of a narrow row (six), a width line eight, the head under 64.
+std::size_t longestTableFile(const Settings& settings) {
+  const std::size_t rows = static_cast<std::size_t>(settings.characterCount()) * static_cast<std::size_t>(settings.fontY);
+  const std::size_t bytes = static_cast<std::size_t>(bytesPerRow(settings));
+  return 64 + static_cast<std::size_t>(settings.characterCount()) * 8 + rows * bytes * 5 +
+         (isWide(settings) || bytes < 4 ? 0 : rows);
+}
+
 }  // namespace
 
-std::string writeTableFile(const Document& document, const ExportOptions&) {
+void streamTableFile(const Document& document, const ExportOptions&, const TextSink& sink) {
   const Settings& settings = document.settings();
   const GlyphTable& table = document.table();
   const int characters = settings.characterCount();
   const int fontY = settings.fontY;
   const int bytes = bytesPerRow(settings);
   const bool wide = isWide(settings);
+  // Handed on in blocks of about 64 KiB: few enough writes, little enough memory.
+  constexpr std::size_t kBlock = 64 << 10;
+  const std::size_t glyphLongest = static_cast<std::size_t>(fontY) * static_cast<std::size_t>(bytes) * 6;
   std::string text;
+  text.reserve(kBlock + glyphLongest);
   const auto line = [&](std::int64_t value) { appendInteger(text, value), text += kCrLf; };
   line(settings.asciiStart);
   line(settings.rowCount());
@@ -52,12 +65,8 @@ std::string writeTableFile(const Document& document, const ExportOptions&) {
   for (int row = 1; row <= characters; ++row) line(table.width(row));
   text += kCrLf;
 
-  // The bytes, a glyph at a time into a buffer of whole lines, then onto the text. Reserved
-  // for the longest lines they can have (a negative byte 3 of a narrow row is the only one of
-  // six characters), memory is only touched where text lands.
-  const std::size_t rows = static_cast<std::size_t>(characters) * static_cast<std::size_t>(fontY);
-  text.reserve(text.size() + rows * static_cast<std::size_t>(bytes) * 5 + (wide || bytes < 4 ? 0 : rows));
-  std::string glyph(static_cast<std::size_t>(fontY) * static_cast<std::size_t>(bytes) * 6, '\0');
+  // The bytes, a glyph at a time into a buffer of whole lines, then onto the block.
+  std::string glyph(glyphLongest, '\0');
   for (int row = 1; row <= characters; ++row) {
     char* out = glyph.data();
     for (int i = 0; i < fontY; ++i) {
@@ -70,7 +79,15 @@ std::string writeTableFile(const Document& document, const ExportOptions&) {
       }
     }
     text.append(glyph.data(), static_cast<std::size_t>(out - glyph.data()));
+    if (text.size() >= kBlock) sink(text), text.clear();
   }
+  sink(text);
+}
+
+std::string writeTableFile(const Document& document, const ExportOptions& options) {
+  std::string text;
+  text.reserve(longestTableFile(document.settings()));  // memory is only touched where text lands
+  streamTableFile(document, options, [&](std::string_view part) { text += part; });
   return text;
 }
 

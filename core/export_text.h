@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/row_mask.h"
+#include "core/text_sink.h"
 
 namespace core {
 
@@ -46,6 +47,7 @@ struct ExportOptions;
 std::string writeCpp(const Document& document, const ExportOptions& options);
 std::string writeAsm(const Document& document, const ExportOptions& options);
 std::string writeTableFile(const Document& document, const ExportOptions& options);
+void streamTableFile(const Document& document, const ExportOptions& options, const TextSink& sink);
 std::string writeC(const Document& document, const ExportOptions& options);
 std::string writeAvrAsm(const Document& document, const ExportOptions& options);
 std::string writeGfx(const Document& document, const ExportOptions& options);

@@ -70,10 +70,13 @@ std::optional<std::string> resolveLinks(std::string path) {
   return path;
 }
 
-void writeInPlace(const std::string& path, std::string_view bytes) {
+void writeInPlace(const std::string& path, const TextProducer& produce) {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
   if (!file.valid()) cannotCreate(path);
-  if (!writeAll(file.get(), bytes) || !file.close()) writeError();
+  produce([&](std::string_view part) {
+    if (!writeAll(file.get(), part)) writeError();
+  });
+  if (!file.close()) writeError();
 }
 
 // Gives the new file the owner and group of the one it replaces, which a user saving with sudo
@@ -98,8 +101,8 @@ std::string freshName(const std::string& directory, std::minstd_rand& random) {
 // The data of one target, written aside and whole on disk, until put in the target's place.
 class PendingFile {
  public:
-  PendingFile(const std::string& path, std::string_view bytes, std::vector<std::string>& notices)
-      : path_(path), bytes_(bytes), file_(-1) {
+  PendingFile(const std::string& path, const TextProducer& produce, std::vector<std::string>& notices)
+      : path_(path), produce_(produce), file_(-1) {
     if ((descriptor_ = descriptorOf(path))) {
       // What the shell opened: written as it stands, in append mode when opened so.
       const int flags = ::fcntl(*descriptor_, F_GETFL);
@@ -122,15 +125,20 @@ class PendingFile {
     }
     directory_ = parentFolder(target_);
     if (directory_.empty()) directory_ = ".";
-    random_.seed(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(bytes.size()));
+    random_.seed(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::hash<std::string>{}(target_)));
     open();
     if (exists) {
       keepOwner(file_.get(), existing, path_, notices);
       ::fchmod(file_.get(), existing.st_mode & 07777);  // after the owner, which may clear set-id bits
     }
-    if (!writeAll(file_.get(), bytes) || ::fdatasync(file_.get()) != 0) {
+    try {
+      produce_([&](std::string_view part) {
+        if (!writeAll(file_.get(), part)) writeError();
+      });
+      if (::fdatasync(file_.get()) != 0) writeError();
+    } catch (...) {
       discard();
-      writeError();
+      throw;
     }
     replacesFile_ = exists;
   }
@@ -140,11 +148,10 @@ class PendingFile {
 
   // Puts the data in the target's place.
   void commit() {
-    if (descriptor_) {
-      if (!writeAll(*descriptor_, bytes_)) writeError();
-      return;
-    }
-    if (inPlace_) return writeInPlace(path_, bytes_);
+    if (descriptor_) return produce_([&](std::string_view part) {
+      if (!writeAll(*descriptor_, part)) writeError();
+    });
+    if (inPlace_) return writeInPlace(path_, produce_);
     if (unnamed_) {
       // A new target is linked straight to its name; an existing one is replaced by a rename,
       // the only step that swaps names atomically.
@@ -197,7 +204,7 @@ class PendingFile {
   }
 
   std::string path_;
-  std::string_view bytes_;
+  const TextProducer& produce_;
   std::optional<int> descriptor_;  // a descriptor of this process's that the path names
   std::string target_;
   std::string directory_;
@@ -230,7 +237,9 @@ std::string readFile(const std::string& path) {
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadFileSize) {
     throw Error(formatMessage("File %s is too large: a table file is at most 64 MiB", quotedText(path)));
   }
-  std::string content(static_cast<std::size_t>(info.st_size), '\0');
+  // One byte beyond the size it has now, where the end of the file shows without growing the
+  // text (growing a 7 MB text copied it into twice the memory).
+  std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
   std::size_t filled = 0;
   for (;;) {
     if (filled == content.size()) {
@@ -266,16 +275,25 @@ std::optional<int> descriptorOf(std::string_view path) {
 }
 
 WriteNotices writeFileAtomically(const std::string& path, std::string_view bytes) {
+  return writeFileAtomically(path, [&](const TextSink& sink) { sink(bytes); });
+}
+
+WriteNotices writeFileAtomically(const std::string& path, const TextProducer& produce) {
   WriteNotices notices;
-  PendingFile(path, bytes, notices).commit();
+  PendingFile(path, produce, notices).commit();
   return notices;
 }
 
 WriteNotices writeFilesAtomically(const std::vector<FileContent>& files) {
   WriteNotices notices;
-  std::vector<std::unique_ptr<PendingFile>> pending;
+  std::vector<TextProducer> producers;
+  producers.reserve(files.size());  // the pending files hold on to them
   for (const FileContent& file : files) {
-    pending.push_back(std::make_unique<PendingFile>(file.path, file.bytes, notices));
+    producers.push_back([bytes = file.bytes](const TextSink& sink) { sink(bytes); });
+  }
+  std::vector<std::unique_ptr<PendingFile>> pending;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    pending.push_back(std::make_unique<PendingFile>(files[i].path, producers[i], notices));
   }
   for (const auto& file : pending) file->commit();
   return notices;

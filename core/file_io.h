@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_sink.h"
+
 namespace core {
 
 // A full table file at the largest settings is about 10 MB; anything far beyond is no table file.
@@ -36,6 +38,9 @@ using WriteNotices = std::vector<std::string>;
 // Throws "Cannot create file <path>" or "Stream write error". Returns what it could not keep
 // (an owner that only the superuser may give).
 WriteNotices writeFileAtomically(const std::string& path, std::string_view bytes);
+// The same for a text made as it is written: it is never held whole. A failure of `produce`
+// leaves the target as it was, or, for a descriptor or a device, holding what came before it.
+WriteNotices writeFileAtomically(const std::string& path, const TextProducer& produce);
 
 struct FileContent {
   std::string path;

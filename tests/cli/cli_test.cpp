@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -281,6 +282,35 @@ TEST_F(Cli, RenderAtStartValuesRoundTripsThroughConvert) {
   const Result cpp = runCli({"render"});
   const Result cppConverted = runCli({"convert", path("font.txt")});
   EXPECT_EQ(cpp.out, cppConverted.out);
+}
+
+// A table file of many blocks (it is written as it is made, 64 KiB at a time): the same to a
+// file and to standard output, and read back into the same table.
+TEST_F(Cli, ALargeTableFileIsWrittenWholeAndReadsBack) {
+  const std::vector<std::string> shape = {"render", "--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--size", "40",
+                                          "--range", "0-255", "--height", "64", "--max-width", "64"};
+  auto toFile = shape, toStdout = shape, cpp = shape;
+  toFile.insert(toFile.end(), {"--format", "txt", "-o", path("big.txt")});
+  toStdout.insert(toStdout.end(), {"--format", "txt"});
+  ASSERT_EQ(runCli(toFile).status, kExitSuccess);
+  const std::string table = readFile(path("big.txt"));
+  // Every line whole: the head, the widths and 64 rows of 8 bytes for each of the 256 codes.
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = table.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(table.substr(at, end - at));
+  }
+  ASSERT_TRUE(table.ends_with("\r\n"));
+  ASSERT_EQ(lines.size(), 5u + 256 + 1 + 256 * 64 * 8);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\r'), std::count(table.begin(), table.end(), '\n'));
+  for (std::size_t i = 262; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    ASSERT_TRUE(!line.empty() && line.size() <= 4 && line.find_first_not_of("-0123456789") == std::string::npos &&
+                std::stoi(line) >= -128 && std::stoi(line) <= 255)
+        << "line " << i + 1 << ": " << line;
+  }
+  EXPECT_EQ(runCli(toStdout).out, table);
+  EXPECT_EQ(runCli({"convert", path("big.txt"), "--format", "txt"}).out, table);
+  EXPECT_EQ(runCli({"convert", path("big.txt"), "--font", "DejaVu Sans", "--size", "40"}).out, runCli(cpp).out);
 }
 
 // The glyphs the cell cuts, on standard error; --check-fit makes them a failure, --fit cell and

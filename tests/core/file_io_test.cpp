@@ -142,6 +142,22 @@ TEST_F(FileIo, SaveWritesTheExportAndATableFileBackup) {
   EXPECT_EQ(get(path("both.cpp")), "old");
 }
 
+// A text made as it is written: whole in the file once made; when making it fails, the old
+// file stays and nothing is left beside it; a write that fails says so.
+TEST_F(FileIo, WritesATextMadeInParts) {
+  put(path("t.txt"), "old");
+  writeFileAtomically(path("t.txt"), [](const TextSink& sink) { sink("a"), sink(""), sink("bc"); });
+  EXPECT_EQ(get(path("t.txt")), "abc");
+  EXPECT_EQ(messageOf([&] {
+              writeFileAtomically(path("t.txt"), [](const TextSink& sink) { sink("half"), throw Error("cut short"); });
+            }),
+            "cut short");
+  EXPECT_EQ(get(path("t.txt")), "abc");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(messageOf([] { writeFileAtomically("/dev/full", [](const TextSink& sink) { sink("x"); }); }),
+            "Stream write error");
+}
+
 // Paths as text read as std::filesystem reads them (but for a trailing slash, which is dropped).
 TEST(PathText, ReadsPathsAsTheFileSystemLibraryDoes) {
   const char* const paths[] = {"a/b",   "b",     "/b",    "/",       "a/b/c.pcf", "a//b", "//b",   "a/./b/../c",
