@@ -111,6 +111,19 @@ print('\n'.join(lines))" > "$map"
         --height 255 --max-width 256 --format txt -o "$out/w.txt" -- probe_wide "$bin/bench/probe-wide" "$dejavu" \
         180 0 255 255 256 "$out/p.txt"
       cmp -s "$out/w.txt" "$out/p.txt" && echo "byte-identical to the floor" || echo "DIFFERS from the floor"
+      # The cost of each cell pixel beyond a million: the same job at 256 cells of 64 x 64
+      # (1.05 M pixels) and of 255 x 256 (16.7 M), the difference over the pixels between.
+      small=$("$bin/bench/process_bench" 11 ours "$cli" render --font-file "$dejavu" --size 180 --range 0-255 \
+        --height 64 --max-width 64 --format txt -o "$out/s.txt" -- floor "$bin/bench/probe-wide" "$dejavu" \
+        180 0 255 64 64 "$out/ps.txt")
+      large=$("$bin/bench/process_bench" 11 ours "$cli" render --font-file "$dejavu" --size 180 --range 0-255 \
+        --height 255 --max-width 256 --format txt -o "$out/l.txt" -- floor "$bin/bench/probe-wide" "$dejavu" \
+        180 0 255 255 256 "$out/pl.txt")
+      for who in ours floor; do
+        printf '%s\n%s\n' "$small" "$large" | awk -v who="$who" '$1 == who && $2 == "median" { t[n++] = $3 }
+          END { printf "linear cost, %s: %.2f ns per cell pixel above 1 M pixels\n", who,
+                (t[1] - t[0]) * 1e6 / (256 * 255 * 256 - 256 * 64 * 64) }'
+      done
       "$bin/bench/process_bench" 11 convert_largest "$cli" convert "$out/w.txt" --format txt -o "$out/c.txt" \
         -- table_copy "$bin/bench/table-copy" "$out/w.txt" "$out/t.txt"
     else
