@@ -71,6 +71,16 @@ Applied Document::apply(const Edit& edit, Inverse inverse) {
   std::vector<CellEdit>& undo = applied.inverse.cells;
   const bool keep = inverse == Inverse::Keep;
   if (keep) undo.reserve(edit.cells.size());
+  // A glyph's cells come together: room for them all at once, where growing a row's cells a
+  // reallocation at a time left up to twice their memory.
+  for (std::size_t i = 0; i < edit.cells.size();) {
+    const int row = edit.cells[i].row;
+    int last = -1;  // the last column written with a number
+    for (; i < edit.cells.size() && edit.cells[i].row == row; ++i) {
+      if (edit.cells[i].value) last = std::max(last, edit.cells[i].column);
+    }
+    if (last >= 0) table_.reserve(last, row);
+  }
   for (const CellEdit& write : edit.cells) {
     const Cell& before = table_.cell(write.column, write.row);
     if (before == write.value) continue;

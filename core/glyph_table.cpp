@@ -39,6 +39,11 @@ void GlyphTable::setCell(int column, int row, const Cell& value) {
   cells[at] = value;
 }
 
+void GlyphTable::reserve(int column, int row) {
+  if (!inside(column, row)) return;
+  rows_[static_cast<std::size_t>(row - 1)].reserve(static_cast<std::size_t>(column - kWidthColumn + 1));
+}
+
 std::int32_t GlyphTable::width(int row) const {
   const Cell& value = cell(kWidthColumn, row);
   if (!value) throwNotAnInteger("");

@@ -35,6 +35,9 @@ class GlyphTable {
   const Cell& cell(int column, int row) const;
   // Writes outside the table are dropped: no shape can show, read or export them.
   void setCell(int column, int row, const Cell& value);
+  // Room for the cells of character row `row` up to `column`, so that writing them one after
+  // another allocates once.
+  void reserve(int column, int row);
 
   // Both throw the conversion failure "'' is not a valid integer value" for an empty cell.
   std::int32_t width(int row) const;
