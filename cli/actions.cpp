@@ -55,7 +55,8 @@ void writeOutput(const OutputOptions& output, const core::Document& document, Ou
   core::ExportOptions options = output.options;
   if (options.name.empty()) options.name = core::defaultFontName(document, output.path);
   if (output.stats) err << core::flashBudgetText(document, *output.format, options);
-  // A format that can be written in parts is: the largest table file is never held whole.
+  // A format that can be written in parts is written so, and its text is never held whole (the
+  // largest table file is 7 MB).
   const core::TextProducer produce = [&](const core::TextSink& sink) {
     if (output.format->stream) return output.format->stream(document, options, sink);
     sink(output.format->write(document, options));

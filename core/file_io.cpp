@@ -64,8 +64,9 @@ std::optional<std::string> resolveLinks(std::string path) {
     const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
     if (length < 0 || length == sizeof target) break;
     const std::string_view text(target, static_cast<std::size_t>(length));
-    const std::string folder = parentFolder(path);
-    path = text.starts_with('/') || folder.empty() ? std::string(text) : folder + "/" + std::string(text);
+    std::string folder = parentFolder(path);
+    if (!folder.empty() && !folder.ends_with('/')) folder += '/';
+    path = text.starts_with('/') ? std::string(text) : folder + std::string(text);
   }
   return path;
 }
