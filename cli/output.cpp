@@ -28,7 +28,7 @@ void DescriptorOutput::write(std::string_view text) {
     return;
   }
   // A large text (an export) goes out as it is, not copied through the block.
-  if (flush() && !failed_) failed_ = !core::writeAll(fd_, text);
+  if (flush()) failed_ = !core::writeAll(fd_, text);
 }
 
 bool DescriptorOutput::flush() {
