@@ -8,23 +8,6 @@
 #include "core/settings.h"
 
 namespace core {
-namespace {
-
-const Cell kEmpty;
-
-bool inside(int column, int row) {
-  return column >= kWidthColumn && column < GlyphTable::kColumns && row >= 1 &&
-         row <= GlyphTable::kMaxRows;
-}
-
-}  // namespace
-
-const Cell& GlyphTable::cell(int column, int row) const {
-  if (!inside(column, row)) return kEmpty;
-  const auto& cells = rows_[static_cast<std::size_t>(row - 1)];
-  const auto at = static_cast<std::size_t>(column - kWidthColumn);
-  return at < cells.size() ? cells[at] : kEmpty;
-}
 
 void GlyphTable::setCell(int column, int row, const Cell& value) {
   if (!inside(column, row)) return;
@@ -34,6 +17,7 @@ void GlyphTable::setCell(int column, int row, const Cell& value) {
     if (!value) return;  // empty already
     // A row fills one cell after another: room for a small glyph at once spares reallocations.
     if (cells.empty()) cells.reserve(std::max<std::size_t>(at + 1, 16));
+    if (at == cells.size()) return cells.push_back(value);  // the next cell, as capture writes them
     cells.resize(at + 1);
   }
   cells[at] = value;
@@ -42,18 +26,6 @@ void GlyphTable::setCell(int column, int row, const Cell& value) {
 void GlyphTable::reserve(int column, int row) {
   if (!inside(column, row)) return;
   rows_[static_cast<std::size_t>(row - 1)].reserve(static_cast<std::size_t>(column - kWidthColumn + 1));
-}
-
-std::int32_t GlyphTable::width(int row) const {
-  const Cell& value = cell(kWidthColumn, row);
-  if (!value) throwNotAnInteger("");
-  return value->narrowValue();
-}
-
-RowMask GlyphTable::mask(int row, int pixelRow) const {
-  const Cell& value = cell(kFirstMaskColumn + pixelRow, row);
-  if (!value) throwNotAnInteger("");
-  return *value;
 }
 
 std::uint64_t GlyphTable::digest() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/decimal.h"
 #include "core/row_mask.h"
 
 namespace core {
@@ -31,8 +32,13 @@ class GlyphTable {
   static constexpr int kColumns = kFirstMaskColumn + kMaxPixelRows;
 
   // The width cell (kWidthColumn) or a row cell (kFirstMaskColumn + pixel row) of character
-  // row `row`; anything else reads as an empty cell.
-  const Cell& cell(int column, int row) const;
+  // row `row`; anything else reads as an empty cell. Inline: exports read every cell.
+  const Cell& cell(int column, int row) const {
+    if (!inside(column, row)) return kNoCell;
+    const std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row - 1)];
+    const auto at = static_cast<std::size_t>(column - kWidthColumn);
+    return at < cells.size() ? cells[at] : kNoCell;
+  }
   // Writes outside the table are dropped: no shape can show, read or export them.
   void setCell(int column, int row, const Cell& value);
   // Room for the cells of character row `row` up to `column`, so that writing them one after
@@ -40,13 +46,25 @@ class GlyphTable {
   void reserve(int column, int row);
 
   // Both throw the conversion failure "'' is not a valid integer value" for an empty cell.
-  std::int32_t width(int row) const;
-  RowMask mask(int row, int pixelRow) const;
+  std::int32_t width(int row) const {
+    const Cell& value = cell(kWidthColumn, row);
+    if (!value) throwNotAnInteger("");
+    return value->narrowValue();
+  }
+  RowMask mask(int row, int pixelRow) const {
+    const Cell& value = cell(kFirstMaskColumn + pixelRow, row);
+    if (!value) throwNotAnInteger("");
+    return *value;
+  }
 
   // A digest of every cell written: equal digests are, but for a collision, equal tables.
   std::uint64_t digest() const;
 
  private:
+  static constexpr Cell kNoCell{};
+  static constexpr bool inside(int column, int row) {
+    return column >= kWidthColumn && column < kColumns && row >= 1 && row <= kMaxRows;
+  }
   // A row's cells from the width on, as far as any was written: a table is mostly empty, and
   // the widest shape would otherwise hold 65 536 cells from the start.
   std::vector<std::vector<Cell>> rows_ = std::vector<std::vector<Cell>>(kMaxRows);

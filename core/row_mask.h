@@ -160,7 +160,11 @@ class RowMask {
   // Reads what hex() writes (either case of digit, at most 64 digits).
   static std::optional<RowMask> fromHex(std::string_view text);
 
-  friend constexpr bool operator==(const RowMask&, const RowMask&) = default;
+  // Word by word, in registers: the defaulted comparison called memcmp for every cell compared.
+  friend constexpr bool operator==(const RowMask& a, const RowMask& b) {
+    return ((a.words_[0] ^ b.words_[0]) | (a.words_[1] ^ b.words_[1]) | (a.words_[2] ^ b.words_[2]) |
+            (a.words_[3] ^ b.words_[3])) == 0;
+  }
 
  private:
   std::array<std::uint64_t, 4> words_{};
