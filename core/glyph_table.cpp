@@ -1,6 +1,5 @@
 #include "core/glyph_table.h"
 
-#include <algorithm>
 
 #include "core/code_page.h"
 #include "core/classic_encoding.h"
@@ -15,9 +14,8 @@ void GlyphTable::setCell(int column, int row, const Cell& value) {
   const auto at = static_cast<std::size_t>(column - kWidthColumn);
   if (at >= cells.size()) {
     if (!value) return;  // empty already
-    // A row fills one cell after another: room for a small glyph at once spares reallocations.
-    if (cells.empty()) cells.reserve(std::max<std::size_t>(at + 1, 16));
-    if (at == cells.size()) return cells.push_back(value);  // the next cell, as capture writes them
+    // Document::apply has made room for the row's cells (reserve); the next cell is appended.
+    if (at == cells.size()) return cells.push_back(value);
     cells.resize(at + 1);
   }
   cells[at] = value;
