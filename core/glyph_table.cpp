@@ -1,6 +1,5 @@
 #include "core/glyph_table.h"
 
-
 #include "core/code_page.h"
 #include "core/classic_encoding.h"
 #include "core/decimal.h"
