@@ -12,6 +12,7 @@
 #include "core/classic_encoding.h"
 #include "core/document.h"
 #include "core/table_file.h"
+#include "scratch_folder.h"
 
 namespace cli {
 using core::operator""_cp1251;
@@ -33,11 +34,7 @@ using testing::runCli;
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("rasterfont_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_support::freshScratchFolder("rasterfont_cli_");
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }

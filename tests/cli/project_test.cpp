@@ -15,6 +15,7 @@
 #include "core/document.h"
 #include "core/font_reading.h"
 #include "core/font_sheet.h"
+#include "scratch_folder.h"
 
 namespace cli {
 namespace {
@@ -39,10 +40,7 @@ core::Document opened(const std::string& text) {
 class Projects : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rasterfont_projects_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_support::freshScratchFolder("rasterfont_projects_");
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }

@@ -15,6 +15,7 @@
 #include "core/save.h"
 #include "core/export_format.h"
 #include "test_support.h"
+#include "scratch_folder.h"
 
 namespace core {
 namespace {
@@ -24,11 +25,7 @@ namespace fs = std::filesystem;
 class FileIo : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("rasterfont_io_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_support::freshScratchFolder("rasterfont_io_");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

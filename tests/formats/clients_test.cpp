@@ -23,6 +23,7 @@
 #include "core/export_format.h"
 #include "core/table_edits.h"
 #include "render/freetype_rasterizer.h"
+#include "scratch_folder.h"
 
 extern char** environ;
 
@@ -113,10 +114,7 @@ std::string expectedPixels(const core::Document& document) {
 class FormatClients : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rasterfont_clients_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing_support::freshScratchFolder("rasterfont_clients_");
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
