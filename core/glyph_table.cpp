@@ -7,19 +7,6 @@
 
 namespace core {
 
-void GlyphTable::setCell(int column, int row, const Cell& value) {
-  if (!inside(column, row)) return;
-  auto& cells = rows_[static_cast<std::size_t>(row - 1)];
-  const auto at = static_cast<std::size_t>(column - kWidthColumn);
-  if (at >= cells.size()) {
-    if (!value) return;  // empty already
-    // Document::apply has made room for the row's cells (reserve); the next cell is appended.
-    if (at == cells.size()) return cells.push_back(value);
-    cells.resize(at + 1);
-  }
-  cells[at] = value;
-}
-
 void GlyphTable::reserve(int column, int row) {
   if (!inside(column, row)) return;
   rows_[static_cast<std::size_t>(row - 1)].reserve(static_cast<std::size_t>(column - kWidthColumn + 1));
@@ -36,7 +23,7 @@ std::uint64_t GlyphTable::digest() const {
   };
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     for (std::size_t column = 0; column < rows_[row].size(); ++column) {
-      const Cell& cell = rows_[row][column];
+      const Cell cell = rows_[row].get(column);
       if (!cell) continue;
       mix(row << 16 | column);
       for (const std::uint64_t word : cell->words()) mix(word);
@@ -81,7 +68,7 @@ std::string cellText(const Settings& settings, const GlyphTable& table, int colu
   if (row == 0) return headingText(column);
   if (column == kCodeColumn) return codeText(settings, row);
   if (column == kCharacterColumn) return characterText(settings, row);
-  const Cell& value = table.cell(column, row);
+  const Cell value = table.cell(column, row);
   if (!value) return {};
   return numberText(*value, column >= kFirstMaskColumn && isWide(settings));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/decimal.h"
+#include "core/cell_row.h"
 #include "core/row_mask.h"
 
 namespace core {
@@ -21,10 +22,6 @@ inline constexpr int kCharacterColumn = 1;
 inline constexpr int kWidthColumn = 2;
 inline constexpr int kFirstMaskColumn = 3;
 
-// A cell is empty (never written) or a number. Widths and the rows of narrow tables are signed
-// 32-bit numbers, held as their 32-bit pattern; the rows of wide tables use all 256 bits.
-using Cell = std::optional<RowMask>;
-
 class GlyphTable {
  public:
   static constexpr int kMaxRows = 256;
@@ -33,26 +30,28 @@ class GlyphTable {
 
   // The width cell (kWidthColumn) or a row cell (kFirstMaskColumn + pixel row) of character
   // row `row`; anything else reads as an empty cell. Inline: exports read every cell.
-  const Cell& cell(int column, int row) const {
-    if (!inside(column, row)) return kNoCell;
-    const std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row - 1)];
-    const auto at = static_cast<std::size_t>(column - kWidthColumn);
-    return at < cells.size() ? cells[at] : kNoCell;
+  Cell cell(int column, int row) const {
+    if (!inside(column, row)) return std::nullopt;
+    return rows_[static_cast<std::size_t>(row - 1)].get(static_cast<std::size_t>(column - kWidthColumn));
   }
   // Writes outside the table are dropped: no shape can show, read or export them.
-  void setCell(int column, int row, const Cell& value);
+  void setCell(int column, int row, const Cell& value) {
+    if (inside(column, row)) {
+      rows_[static_cast<std::size_t>(row - 1)].set(static_cast<std::size_t>(column - kWidthColumn), value);
+    }
+  }
   // Room for the cells of character row `row` up to `column`, so that writing them one after
   // another allocates once.
   void reserve(int column, int row);
 
   // Both throw the conversion failure "'' is not a valid integer value" for an empty cell.
   std::int32_t width(int row) const {
-    const Cell& value = cell(kWidthColumn, row);
+    const Cell value = cell(kWidthColumn, row);
     if (!value) throwNotAnInteger("");
     return value->narrowValue();
   }
   RowMask mask(int row, int pixelRow) const {
-    const Cell& value = cell(kFirstMaskColumn + pixelRow, row);
+    const Cell value = cell(kFirstMaskColumn + pixelRow, row);
     if (!value) throwNotAnInteger("");
     return *value;
   }
@@ -61,13 +60,12 @@ class GlyphTable {
   std::uint64_t digest() const;
 
  private:
-  static constexpr Cell kNoCell{};
   static constexpr bool inside(int column, int row) {
     return column >= kWidthColumn && column < kColumns && row >= 1 && row <= kMaxRows;
   }
   // A row's cells from the width on, as far as any was written: a table is mostly empty, and
   // the widest shape would otherwise hold 65 536 cells from the start.
-  std::vector<std::vector<Cell>> rows_ = std::vector<std::vector<Cell>>(kMaxRows);
+  std::vector<CellRow> rows_ = std::vector<CellRow>(kMaxRows);
 };
 
 // The texts of the table as the window shows them and the exports write them.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/classic_encoding.h"
 #include "core/error.h"
 #include "core/settings.h"
@@ -151,6 +153,62 @@ TEST(GlyphTable, EmptyCellsFailTheConversionAndOutsideIsEmpty) {
   EXPECT_FALSE(table.cell(GlyphTable::kColumns, 1));
   table.setCell(GlyphTable::kColumns - 1, GlyphTable::kMaxRows, RowMask(9));  // the last one
   EXPECT_EQ(table.mask(GlyphTable::kMaxRows, GlyphTable::kMaxPixelRows - 1), RowMask(9));
+}
+
+// A row keeps narrow cells in one word each until a value needs more: every cell written before,
+// after and across that change must read back, holes and cleared cells as empty.
+TEST(GlyphTable, EveryCellReadsBackAsARowWidensAndEmpties) {
+  RowMask wide;
+  wide.setPixel(200, true);
+  wide.setPixel(64, true);
+  RowMask bit63;
+  bit63.setPixel(63, true);
+  const struct Write {
+    int column;
+    Cell value;
+  } writes[] = {
+      {kWidthColumn, RowMask(7)},
+      {kFirstMaskColumn + 4, RowMask(-1)},  // a hole of four cells before it
+      {kFirstMaskColumn, bit63},
+      {kFirstMaskColumn + 1, std::nullopt},  // clearing a cell never written
+      {kFirstMaskColumn + 2, wide},          // every cell moves to four words
+      {kFirstMaskColumn + 4, std::nullopt},  // cleared
+      {GlyphTable::kColumns - 1, RowMask(5)},
+      {kFirstMaskColumn + 2, RowMask(3)},  // a wide row's cell narrow again
+  };
+  GlyphTable table;
+  std::map<int, RowMask> expected;
+  for (const Write& write : writes) {
+    table.setCell(write.column, 3, write.value);
+    if (write.value) {
+      expected[write.column] = *write.value;
+    } else {
+      expected.erase(write.column);
+    }
+    for (int column = kWidthColumn; column < GlyphTable::kColumns; ++column) {
+      const auto found = expected.find(column);
+      EXPECT_EQ(table.cell(column, 3), found == expected.end() ? Cell() : Cell(found->second))
+          << "column " << column << " after writing column " << write.column;
+    }
+    EXPECT_FALSE(table.cell(kWidthColumn, 2));  // the neighbours stay empty
+    EXPECT_FALSE(table.cell(kWidthColumn, 4));
+  }
+  // The same cells written in another order, narrow ones last, make an equal table.
+  GlyphTable again;
+  for (auto it = expected.rbegin(); it != expected.rend(); ++it) again.setCell(it->first, 3, it->second);
+  again.setCell(kFirstMaskColumn + 2, 3, wide);
+  again.setCell(kFirstMaskColumn + 2, 3, RowMask(3));
+  EXPECT_EQ(again.digest(), table.digest());
+  // A row whose first cell is wide, with room reserved and without.
+  for (const bool reserved : {true, false}) {
+    GlyphTable fresh;
+    if (reserved) fresh.reserve(kFirstMaskColumn + 1, 5);
+    fresh.setCell(kFirstMaskColumn, 5, wide);
+    fresh.setCell(kFirstMaskColumn + 1, 5, RowMask(2));
+    EXPECT_FALSE(fresh.cell(kWidthColumn, 5));
+    EXPECT_EQ(fresh.cell(kFirstMaskColumn, 5), Cell(wide));
+    EXPECT_EQ(fresh.cell(kFirstMaskColumn + 1, 5), Cell(RowMask(2)));
+  }
 }
 
 TEST(RowMask, PixelsBytesAndShifts) {
