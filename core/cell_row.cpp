@@ -1,5 +1,6 @@
 #include "core/cell_row.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace core {
@@ -13,14 +14,23 @@ void CellRow::set(std::size_t at, const Cell& value) {
   }
   const auto& words = value->words();
   if (wordsPerCell_ == 1 && (words[1] | words[2] | words[3]) != 0) widen();
+  const bool narrow = wordsPerCell_ == 1;
   if (at == size_ && !words_.empty()) {
     // The next cell of a row written in order (capture, files): appended in the room reserved.
-    for (std::size_t w = 0; w < wordsPerCell_; ++w) words_.push_back(words[w]);
+    if (narrow) {
+      words_.push_back(words[0]);
+    } else {
+      words_.insert(words_.end(), words.begin(), words.end());
+    }
     ++size_;
   } else {
     if (at >= size_) grow(at + 1);
     std::uint64_t* cell = words_.data() + kBitmapWords + at * wordsPerCell_;
-    for (std::size_t w = 0; w < wordsPerCell_; ++w) cell[w] = words[w];
+    if (narrow) {
+      cell[0] = words[0];
+    } else {
+      std::copy(words.begin(), words.end(), cell);
+    }
   }
   words_[at >> 6] |= bit;
 }
@@ -28,7 +38,7 @@ void CellRow::set(std::size_t at, const Cell& value) {
 void CellRow::grow(std::size_t size) {
   if (words_.empty()) words_.assign(kBitmapWords, 0);
   words_.resize(kBitmapWords + size * wordsPerCell_);
-  size_ = size;
+  size_ = static_cast<std::uint16_t>(size);
 }
 
 void CellRow::widen() {

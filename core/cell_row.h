@@ -51,8 +51,8 @@ class CellRow {
 
   // The bitmap of written cells (when any cell is held), then size_ cells of wordsPerCell_.
   std::vector<std::uint64_t> words_;
-  std::size_t size_ = 0;
-  std::size_t wordsPerCell_ = 1;
+  std::uint16_t size_ = 0;  // small: a table holds 256 of these
+  std::uint8_t wordsPerCell_ = 1;
 };
 
 }  // namespace core
