@@ -26,9 +26,9 @@ class CellRow {
   Cell get(std::size_t at) const {
     if (!written(at)) return std::nullopt;
     const std::uint64_t* cell = words_.data() + kBitmapWords + at * wordsPerCell_;
-    std::array<std::uint64_t, 4> words{cell[0], 0, 0, 0};
-    for (std::size_t w = 1; w < wordsPerCell_; ++w) words[w] = cell[w];
-    return RowMask::fromWords(words);
+    // Both widths spelled out: a copy loop over the words became a slow string move.
+    if (wordsPerCell_ == 1) return RowMask::fromWords({cell[0], 0, 0, 0});
+    return RowMask::fromWords({cell[0], cell[1], cell[2], cell[3]});
   }
   bool written(std::size_t at) const {
     return at < size_ && (words_[at >> 6] >> (at & 63) & 1) != 0;
