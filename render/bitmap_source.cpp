@@ -76,8 +76,7 @@ class BitmapSource final : public FontSource {
     setSize(ppem);
     FT_Face f = face_.get();
     if (const FT_Error error = FT_Load_Glyph(f, glyphIndex(code, style.codePage), FT_LOAD_TARGET_MONO)) {
-      throw FontError("Cannot render character " + characterName(code) + " of font " + description_ + ": " +
-                      errorText(error));
+      throw renderFailure(code, description_, error);
     }
     FT_GlyphSlot slot = f->glyph;
     glyph.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 63) >> 6, 0, maxExtent(ppem)));
@@ -103,7 +102,7 @@ class BitmapSource final : public FontSource {
   void setSize(int ppem) {
     if (size_ == ppem) return;
     if (const FT_Error error = FT_Select_Size(face_.get(), nearestStrike(ppem))) {
-      throw FontError("Cannot size font " + description_ + ": " + errorText(error));
+      throw sizeFailure(description_, error);
     }
     size_ = ppem;
   }

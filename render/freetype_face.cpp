@@ -23,10 +23,14 @@ const char* errorText(FT_Error error) {
 #include FT_ERRORS_H
 }
 
-std::string characterName(char32_t character) {
-  char name[16];
+FontError renderFailure(char32_t character, const std::string& font, FT_Error error) {
+  char name[16];  // "U+0041"
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
-  return name;
+  return FontError("Cannot render character " + std::string(name) + " of font " + font + ": " + errorText(error));
+}
+
+FontError sizeFailure(const std::string& font, FT_Error error) {
+  return FontError("Cannot size font " + font + ": " + errorText(error));
 }
 
 void copyInk(FT_GlyphSlot slot, MonoGlyph& glyph) {

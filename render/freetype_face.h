@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "render/font_error.h"
 #include "render/mono_glyph.h"
 
 namespace render {
@@ -20,8 +21,9 @@ using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 
 const char* errorText(FT_Error error);
 
-// "U+0041": a character as messages name it.
-std::string characterName(char32_t character);
+// The failures every font source reports, `font` named as fontDescription names it.
+FontError renderFailure(char32_t character, const std::string& font, FT_Error error);
+FontError sizeFailure(const std::string& font, FT_Error error);
 
 // The slot's bitmap (1-bit, or 8-bit where only full coverage counts) as the glyph's bits.
 void copyInk(FT_GlyphSlot slot, MonoGlyph& glyph);

@@ -140,13 +140,13 @@ class ScalableSource final : public FontSource {
 
  private:
   [[noreturn]] void fail(char32_t code, FT_Error error) const {
-    throw FontError("Cannot render character " + characterName(code) + " of font " + description_ + ": " + errorText(error));
+    throw renderFailure(code, description_, error);
   }
 
   void setSize(int ppem) {
     if (size_ == ppem) return;
     if (const FT_Error error = FT_Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(ppem))) {
-      throw FontError("Cannot size font " + description_ + ": " + errorText(error));
+      throw sizeFailure(description_, error);
     }
     size_ = ppem;
   }
