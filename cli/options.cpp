@@ -51,6 +51,14 @@ struct OptionRule {
 };
 using OptionTable = std::map<std::string, OptionRule>;
 
+// An option that names a file: an empty name is a usage error.
+OptionRule fileOption(const std::string& name, std::function<void(const std::string&)> take) {
+  return {true, [name, take = std::move(take)](const std::string& v) {
+            if (v.empty()) usageError(name + ": the file name is empty");
+            take(v);
+          }};
+}
+
 // Applies every option in `arguments` (from `first` on); returns the positional arguments.
 std::vector<std::string> applyOptions(const std::vector<std::string>& arguments, std::size_t first,
                                       const OptionTable& options) {
@@ -99,10 +107,7 @@ void addOutputOptions(OptionTable& table, OutputOptions& output) {
       output.given.push_back(option);
     }};
   }
-  table["-o"] = {true, [&](const std::string& v) {
-                   if (v.empty()) usageError("-o: the file name is empty");
-                   output.path = v;
-                 }};
+  table["-o"] = fileOption("-o", [&](const std::string& v) { output.path = v; });
   table["--output"] = table["-o"];
   table["--backup"] = {false, [&](const std::string&) { output.backup = true; }};
   table["--stats"] = {false, [&](const std::string&) { output.stats = true; }};
@@ -145,10 +150,8 @@ void addFontValueOptions(OptionTable& table, FontOptions& font) {
 
 void addSubsetOptions(OptionTable& table, SubsetOptions& subset) {
   table["--chars"] = {true, [&](const std::string& v) { subset.chars = subset.chars.value_or("") + v; }};
-  table["--chars-from"] = {true, [&](const std::string& v) {
-                             if (v.empty()) usageError("--chars-from: the file name is empty");
-                             subset.charsFrom.push_back(v);
-                           }};
+  table["--chars-from"] =
+      fileOption("--chars-from", [&](const std::string& v) { subset.charsFrom.push_back(v); });
 }
 
 void checkOutput(const OutputOptions& output) {
@@ -183,10 +186,7 @@ void addRenderOptions(OptionTable& options, RenderCommand& command, bool& namedF
   addFontOptions(options, command.font);
   addSubsetOptions(options, command.subset);
   options["--font"].apply = [&](const std::string& v) { command.font.name = v, namedFont = true; };
-  options["--font-file"] = {true, [&](const std::string& v) {
-                              if (v.empty()) usageError("--font-file: the file name is empty");
-                              command.font.file = v;
-                            }};
+  options["--font-file"] = fileOption("--font-file", [&](const std::string& v) { command.font.file = v; });
   options["--range"] = {true, [&](const std::string& v) {
                           const auto dash = v.find('-', 1);
                           if (dash == std::string::npos) {
@@ -249,10 +249,8 @@ InitCommand parseInit(const std::vector<std::string>& arguments) {
   OptionTable options;
   bool namedFont = false;
   addRenderOptions(options, command.render, namedFont);
-  options["--corrections-from"] = {true, [&](const std::string& v) {
-                                     if (v.empty()) usageError("--corrections-from: the file name is empty");
-                                     command.correctionsFrom = v;
-                                   }};
+  options["--corrections-from"] =
+      fileOption("--corrections-from", [&](const std::string& v) { command.correctionsFrom = v; });
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("init takes one project file");
   if (namedFont && !command.render.font.file.empty()) usageError("--font and --font-file exclude each other");
@@ -276,10 +274,7 @@ BuildCommand parseBuild(const std::vector<std::string>& arguments) {
 VerifyCommand parseVerify(const std::vector<std::string>& arguments) {
   VerifyCommand command;
   OptionTable options;
-  options["--against"] = {true, [&](const std::string& v) {
-                            if (v.empty()) usageError("--against: the file name is empty");
-                            command.against = v;
-                          }};
+  options["--against"] = fileOption("--against", [&](const std::string& v) { command.against = v; });
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("verify takes one project file");
   if (command.against.empty()) usageError("verify needs --against FILE");
@@ -292,10 +287,7 @@ SheetCommand parseSheet(const std::vector<std::string>& arguments) {
   OptionTable options;
   bool namedFont = false;
   addRenderOptions(options, command.render, namedFont);
-  options["-o"] = {true, [&](const std::string& v) {
-                     if (v.empty()) usageError("-o: the file name is empty");
-                     command.output = v;
-                   }};
+  options["-o"] = fileOption("-o", [&](const std::string& v) { command.output = v; });
   options["--output"] = options["-o"];
   options["--zoom"] = {true, [&](const std::string& v) { command.zoom = parseNumber("--zoom", v, core::SpinRule{1, 32, 1, 4}); }};
   options["--sample"] = {true, [&](const std::string& v) { command.sample = v; }};
