@@ -137,6 +137,13 @@ struct LargestTable : RandomTable {
   LargestTable() : RandomTable(255, 256, 256) {}
 };
 
+// A counter that reports the nanoseconds each of `items` took, `items` handled an iteration.
+benchmark::Counter nanosecondsEach(double items, const benchmark::State& state) {
+  return benchmark::Counter(items * static_cast<double>(state.iterations()),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                            benchmark::Counter::kIs1000);
+}
+
 // The numbers a format writes for a table: widths and bytes, and a glyph's box and offsets
 // where the format trims glyphs to their ink.
 std::int64_t numbersWritten(const core::Document& document, std::string_view id,
@@ -164,9 +171,8 @@ void exportTable(benchmark::State& state, const core::Document& document, std::s
   core::ExportOptions options;
   options.layout = layout;
   for (auto _ : state) benchmark::DoNotOptimize(format.write(document, options));
-  state.counters["ns_per_number"] = benchmark::Counter(
-      static_cast<double>(numbersWritten(document, id, layout)) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  state.counters["ns_per_number"] =
+      nanosecondsEach(static_cast<double>(numbersWritten(document, id, layout)), state);
 }
 
 void exportLargest(benchmark::State& state, std::string_view id, core::Layout layout) {
@@ -195,9 +201,7 @@ void BM_LoadLargest(benchmark::State& state) {
     document.apply(*core::tableFileEdit(file, document.settings()));
     benchmark::DoNotOptimize(document.table().cell(core::kWidthColumn, 1));
   }
-  state.counters["ns_per_line"] = benchmark::Counter(
-      lines * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  state.counters["ns_per_line"] = nanosecondsEach(lines, state);
 }
 BENCHMARK(BM_LoadLargest)->Unit(benchmark::kMillisecond);
 
@@ -213,9 +217,8 @@ void openTable(benchmark::State& state, const core::Document& document, std::str
     opened.apply(core::openFontText(text, opened.settings(), "largest").edit, core::Document::Inverse::None);
     benchmark::DoNotOptimize(opened.table().cell(core::kWidthColumn, 1));
   }
-  state.counters["ns_per_number"] = benchmark::Counter(
-      static_cast<double>(numbersWritten(document, id, layout)) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  state.counters["ns_per_number"] =
+      nanosecondsEach(static_cast<double>(numbersWritten(document, id, layout)), state);
 }
 
 void openLargestC(benchmark::State& state) {
