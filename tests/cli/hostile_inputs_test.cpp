@@ -13,6 +13,8 @@
 #include <fstream>
 #include <random>
 
+#include "scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,8 +91,7 @@ Outcome runCli(const std::vector<std::string>& arguments, const fs::path& scratc
 class HostileInputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rasterfont_hostile_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = testing_support::freshScratchFolder("rasterfont_hostile_");
     fs::create_directories(dir_ / "out");
     // Open to the ordinary user that some cases run as.
     fs::permissions(dir_, fs::perms::all);

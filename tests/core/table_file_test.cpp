@@ -1,7 +1,6 @@
 #include "core/table_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -10,6 +9,7 @@
 #include "core/error.h"
 #include "core/save.h"
 #include "core/text_lines.h"
+#include "scratch_folder.h"
 #include "test_support.h"
 
 namespace core {
@@ -53,8 +53,7 @@ TEST(TextLines, BreaksAndLimits) {
 // A table saved in any format, its backup loaded and saved again in the same format, gives the
 // same two files, byte for byte, at every width: every width and every pixel came back.
 TEST(TableFile, SaveLoadSaveIsIdentityAtEveryWidthAndFormat) {
-  const auto dir = std::filesystem::temp_directory_path() / ("rasterfont_widths_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = testing_support::freshScratchFolder("rasterfont_widths_");
   std::mt19937 random(7);
   for (const int fontXMax : {8, 16, 24, 32, 40, 64, 128, 256}) {
     Document original = documentWith(200, 5, {{fontXMax}, {3}, {fontXMax - 1}}, fontXMax);

@@ -2,13 +2,13 @@
 // a font added to a font folder, another configuration or a damaged cache file make fontconfig
 // answer again. A configuration of its own (FONTCONFIG_FILE) gives the test its own font folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "render/font_lookup.h"
+#include "scratch_folder.h"
 
 namespace render {
 namespace {
@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 class FontMatchCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rasterfont_matches_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = testing_support::freshScratchFolder("rasterfont_matches_");
     fs::create_directories(dir_ / "fonts");
     fs::create_directories(dir_ / "config");
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir_ / "fonts/DejaVuSans.ttf");
