@@ -3,6 +3,8 @@
 // significant first, row after row; offsets from the cursor on the baseline.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "core/bit_order.h"
 #include "core/decimal.h"
@@ -42,6 +44,47 @@ constexpr std::array<ByteText, 256> kByteTexts = [] {
   return table;
 }();
 
+// The box's pixels appended to `bitmap` row after row, the leftmost first in the highest bit,
+// the last byte filled with clear bits: every glyph starts on a byte.
+void appendBits(const std::vector<RowMask>& rows, const InkBox& ink, std::vector<std::uint8_t>& bitmap) {
+  std::uint64_t pending = 0;  // its low `count` bits are still to be written
+  int count = 0;
+  for (int y = ink.top; y < ink.top + ink.height; ++y) {
+    for (int x = ink.left, left = ink.width; left > 0;) {
+      const int n = std::min(left, 56);  // with at most 7 bits pending, all fit in 64
+      const std::uint64_t bits = rows[static_cast<std::size_t>(y)].bitsAt(x) & ((std::uint64_t{1} << n) - 1);
+      pending = pending << n | reversedBits(bits) >> (64 - n);
+      for (count += n; count >= 8; count -= 8) bitmap.push_back(static_cast<std::uint8_t>(pending >> (count - 8)));
+      x += n;
+      left -= n;
+    }
+  }
+  if (count > 0) bitmap.push_back(static_cast<std::uint8_t>(pending << (8 - count)));
+}
+
+// The Bitmaps array's body: twelve bytes to a line.
+void appendBitmap(std::string& text, const std::vector<std::uint8_t>& bitmap) {
+  if (bitmap.empty()) {
+    text += "\n  0,";  // C has no empty array
+    return;
+  }
+  std::size_t length = (bitmap.size() + 11) / 12 * 2;
+  for (const std::uint8_t byte : bitmap) length += kByteTexts[byte].length;
+  const std::size_t start = text.size();
+  text.resize(start + length);
+  char* out = text.data() + start;
+  for (std::size_t i = 0; i < bitmap.size(); ++i) {
+    if (i % 12 == 0) *out++ = '\n', *out++ = ' ';
+    const ByteText& byte = kByteTexts[bitmap[i]];
+    out = std::copy_n(byte.chars.data(), byte.length, out);
+  }
+}
+
+// One entry of the Glyphs array.
+struct GlyphEntry {
+  long offset, width, height, xAdvance, xOffset, yOffset;
+};
+
 }  // namespace
 
 std::string writeGfx(const Document& document, const ExportOptions& options) {
@@ -52,35 +95,21 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
   const int count = settings.characterCount();
   const int baseline = baselineRow(document, options);
 
-  std::string bitmap;   // the Bitmaps array's body
-  std::string glyphs;   // the Glyphs array's body
-  long offset = 0;      // bytes of bitmap so far
-  unsigned packed = 0;  // bits not yet written, the first in the highest place
-  int bits = 0;
-  bitmap.reserve(static_cast<std::size_t>(count) * static_cast<std::size_t>(settings.fontY) *
-                 static_cast<std::size_t>(settings.fontXMax) / 2 + 16);
-  int onLine = 0;  // bytes on the current line, twelve to a line
-  const auto emit = [&] {
-    if (onLine == 0) bitmap += "\n ";
-    const ByteText& text = kByteTexts[packed >> (bits - 8) & 0xFF];
-    bitmap.append(text.chars.data(), text.length);
-    onLine = onLine == 11 ? 0 : onLine + 1;
-    ++offset;
-    bits -= 8;
-  };
-  const auto push = [&](unsigned value, int length) {  // the top `length` bits of a byte
-    packed = packed << length | value >> (8 - length);
-    bits += length;
-    if (bits >= 8) emit();
-  };
-  const auto flush = [&] {
-    if (bits > 0) push(0, 8 - bits);
-  };
+  std::vector<std::uint8_t> bitmap;
+  std::vector<GlyphEntry> glyphs;
+  glyphs.reserve(static_cast<std::size_t>(count));
+  std::vector<RowMask> rows(static_cast<std::size_t>(settings.fontY));  // one glyph's, cut to the cell
   for (int row = 1; row <= count; ++row) {
-    const auto box = inkBox(document, row);
+    InkBoxScan scan;
+    for (int y = 0; y < settings.fontY; ++y) {
+      RowMask& mask = rows[static_cast<std::size_t>(y)];
+      mask = table.mask(row, y).cutTo(settings.fontXMax);
+      scan.add(y, mask);
+    }
+    const auto box = scan.box();
     const int width = table.width(row);
     const InkBox ink = box.value_or(InkBox{0, 0, 0, 0});
-    const long start = offset;  // every glyph starts on a byte
+    const auto start = static_cast<long>(bitmap.size());
     checkLimit(settings, row, "the bitmap offset", start, 0, 65535);
     checkLimit(settings, row, "a box's width", ink.width, 0, 255);
     checkLimit(settings, row, "a box's height", ink.height, 0, 255);
@@ -88,28 +117,12 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
     checkLimit(settings, row, "xOffset", ink.left, -128, 127);
     const int yOffset = box ? ink.top - baseline : 0;
     checkLimit(settings, row, "yOffset", yOffset, -128, 127);
-    for (int y = ink.top; y < ink.top + ink.height; ++y) {
-      const RowMask mask = table.mask(row, y);
-      for (int x = ink.left; x < ink.left + ink.width; x += 8) {
-        push(static_cast<unsigned>(leftmostHigh(mask.byteAt(x))), std::min(8, ink.left + ink.width - x));
-      }
-    }
-    flush();
-    const long fields[] = {start, ink.width, ink.height, width, ink.left, yOffset};
-    glyphs += "  {";
-    for (const long field : fields) {
-      appendInteger(glyphs, field);
-      glyphs += ", ";
-    }
-    glyphs.resize(glyphs.size() - 2);
-    glyphs += "}, /* ";
-    glyphs += characterNote(settings, row);
-    glyphs += " */\n";
+    appendBits(rows, ink, bitmap);
+    glyphs.push_back({start, ink.width, ink.height, width, ink.left, yOffset});
   }
-  if (offset == 0) bitmap = "\n  0,";  // C has no empty array
 
   std::string text;
-  text.reserve(bitmap.size() + glyphs.size() + 2048);
+  text.reserve(2048 + 5 * bitmap.size() + 64 * glyphs.size());
   text += "/* " + fontNote(document) + ".\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
   text += "   Adafruit GFX font: codes are " + std::string(codePage(settings.codePage).caption) +
@@ -125,8 +138,27 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
         "typedef struct {\n  uint8_t *bitmap;\n  GFXglyph *glyph;\n  uint16_t first;\n"
         "  uint16_t last;\n  uint8_t yAdvance;\n} GFXfont;\n#endif\n";
   }
-  text += "\nconst uint8_t " + name + "Bitmaps[] PROGMEM = {" + bitmap + "\n};\n\n";
-  text += "const GFXglyph " + name + "Glyphs[] PROGMEM = {\n" + glyphs + "};\n\n";
+  // Appended piece by piece: the arrays are most of the text, and are copied once.
+  text += "\nconst uint8_t ";
+  text += name;
+  text += "Bitmaps[] PROGMEM = {";
+  appendBitmap(text, bitmap);
+  text += "\n};\n\nconst GFXglyph ";
+  text += name;
+  text += "Glyphs[] PROGMEM = {\n";
+  for (int row = 1; row <= count; ++row) {
+    const GlyphEntry& glyph = glyphs[static_cast<std::size_t>(row - 1)];
+    const char* separator = "  {";
+    for (const long field : {glyph.offset, glyph.width, glyph.height, glyph.xAdvance, glyph.xOffset, glyph.yOffset}) {
+      text += separator;
+      appendInteger(text, field);
+      separator = ", ";
+    }
+    text += "}, /* ";
+    text += characterNote(settings, row);
+    text += " */\n";
+  }
+  text += "};\n\n";
   text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" +
           name + "Glyphs, " + toDecimal(settings.asciiStart) + ", " + toDecimal(settings.asciiEnd) +
           ", " + toDecimal(settings.fontY) + "};\n";

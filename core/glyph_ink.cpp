@@ -22,18 +22,15 @@ void requireGlyphs(const Document& document, std::string_view format) {
 
 std::optional<InkBox> inkBox(const Document& document, int row) {
   const Settings& settings = document.settings();
-  RowMask columns;  // every column that has ink in some row
-  int top = -1, bottom = -1;
-  for (int y = 0; y < settings.fontY; ++y) {
-    const RowMask mask = document.table().mask(row, y).cutTo(settings.fontXMax);
-    if (!mask.any()) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    columns = columns | mask;
-  }
-  if (top < 0) return std::nullopt;
-  const int left = columns.firstInk();
-  return InkBox{left, top, columns.lastInk() - left + 1, bottom - top + 1};
+  InkBoxScan scan;
+  for (int y = 0; y < settings.fontY; ++y) scan.add(y, document.table().mask(row, y).cutTo(settings.fontXMax));
+  return scan.box();
+}
+
+std::optional<InkBox> InkBoxScan::box() const {
+  if (top_ < 0) return std::nullopt;
+  const int left = columns_.firstInk();
+  return InkBox{left, top_, columns_.lastInk() - left + 1, bottom_ - top_ + 1};
 }
 
 int baselineRow(const Document& document, const ExportOptions& options) {

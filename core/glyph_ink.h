@@ -25,6 +25,24 @@ struct InkBox {
 // Nothing for a glyph without ink.
 std::optional<InkBox> inkBox(const Document& document, int row);
 
+// The same box gathered from rows a writer already holds: each pixel row, cut to FONT_X_MAX,
+// added top to bottom.
+class InkBoxScan {
+ public:
+  void add(int pixelRow, const RowMask& row) {
+    if (!row.any()) return;
+    if (top_ < 0) top_ = pixelRow;
+    bottom_ = pixelRow;
+    columns_ = columns_ | row;
+  }
+  std::optional<InkBox> box() const;
+
+ private:
+  RowMask columns_;  // every column that has ink in some row
+  int top_ = -1;
+  int bottom_ = -1;
+};
+
 // Rows from the cell's top to the baseline: --baseline, else the font's ascent plus the
 // vertical offset when the font is known, else FONT_Y (the bottom of the cell).
 int baselineRow(const Document& document, const ExportOptions& options);

@@ -64,6 +64,14 @@ class RowMask {
     if (shift > 56 && word < 3) bits |= words_[word + 1] << (64 - shift);
     return static_cast<int>(bits & 0xFF);
   }
+  // The 64 columns from `column` (>= 0) on, column + k in bit k; columns beyond the row are clear.
+  constexpr std::uint64_t bitsAt(int column) const {
+    const int word = column >> 6, shift = column & 63;
+    if (word >= 4) return 0;
+    std::uint64_t bits = words_[word] >> shift;
+    if (shift > 0 && word < 3) bits |= words_[word + 1] << (64 - shift);
+    return bits;
+  }
   // The leftmost and the rightmost inked column; -1 for a row without ink.
   constexpr int firstInk() const {
     for (int w = 0; w < 4; ++w) {

@@ -294,9 +294,15 @@ int main(void) {
   return font->yAdvance == HEIGHT ? 0 : 1;
 }
 )";
-  for (const bool ownTypes : {true, false}) {
-    SCOPED_TRACE(ownTypes ? "--gfx-types" : "gfxfont.h first");
-    const core::Document document = captured(190, 210, 24, 14);
+  struct Case {
+    bool ownTypes;
+    int fontXMax;
+    int size;
+  };
+  // At 60 pt the widest glyphs (Ж, Ш, Щ) outgrow a 64-bit word and their rows cross one.
+  for (const auto [ownTypes, fontXMax, size] : {Case{true, 24, 14}, Case{false, 24, 14}, Case{true, 104, 60}}) {
+    SCOPED_TRACE(std::string(ownTypes ? "--gfx-types" : "gfxfont.h first") + ", " + std::to_string(fontXMax) + " columns");
+    const core::Document document = captured(190, 210, fontXMax, size);
     core::ExportOptions options;
     options.name = "testfont";
     options.gfxTypes = ownTypes;
@@ -306,7 +312,7 @@ int main(void) {
     write(dir_ / "gfxfont.h", types);
     write(dir_ / "main.c", reader);
     if (build({"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror",
-               "-DHEIGHT=" + std::to_string(document.settings().fontY), "-DCOLUMNS=24",
+               "-DHEIGHT=" + std::to_string(document.settings().fontY), "-DCOLUMNS=" + std::to_string(fontXMax),
                "-DBASELINE=" + std::to_string(*options.baseline), "main.c", "-o", "gfx"})) {
       EXPECT_EQ(runProgram("gfx"), expectedPixels(document));
     }
