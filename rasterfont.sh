@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus
   xvfb xauth desktop-file-utils appstream dpkg-dev
-  gcc-avr avr-libc binutils-avr avra xfonts-utils otf2bdf
+  gcc-avr avr-libc binutils-avr avra simavr xfonts-utils otf2bdf
 )
 
 install_missing() {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <spawn.h>
+#include <string_view>
 
 #include "core/capture.h"
 #include "core/classic_encoding.h"
@@ -41,15 +42,18 @@ ToolRun run(const std::vector<std::string>& command, const fs::path& directory) 
   static const std::map<std::string, std::string> kPackages = {
       {"gcc", "gcc"},         {"g++", "g++"},         {"avr-gcc", "gcc-avr"}, {"avr-g++", "gcc-avr"},
       {"avra", "avra"},       {"avr-objcopy", "binutils-avr"}, {"avr-size", "binutils-avr"}, {"bdftopcf", "xfonts-utils"},
-      {"python3", "python3"},
+      {"python3", "python3"}, {"simavr", "simavr"}, {"timeout", "coreutils"},
   };
   ToolRun result;
   const std::string tool = command.front();
-  const bool onPath = tool.find('/') == std::string::npos;
-  if (onPath && std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) != 0) {
-    ADD_FAILURE() << tool << " is not installed (Debian package " << kPackages.at(tool)
-                  << "); ./rasterfont.sh test installs it";
-    return result;
+  // `timeout SECONDS TOOL ...` needs both.
+  for (const std::string& needed : {tool, tool == "timeout" && command.size() > 2 ? command[2] : tool}) {
+    const bool onPath = needed.find('/') == std::string::npos;
+    if (onPath && std::system(("command -v " + needed + " > /dev/null 2>&1").c_str()) != 0) {
+      ADD_FAILURE() << needed << " is not installed (Debian package " << kPackages.at(needed)
+                    << "); ./rasterfont.sh test installs it";
+      return result;
+    }
   }
   const fs::path log = directory / "tool.log";
   posix_spawn_file_actions_t actions;
@@ -76,6 +80,22 @@ ToolRun run(const std::vector<std::string>& command, const fs::path& directory) 
 }
 
 void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+// What a program wrote to its UART, from simavr's log: each piece in colour
+// ("\x1b[32m" ... "\n\x1b[0m"), at most 255 characters long, a newline shown as '.' ending one.
+std::string uartText(const std::string& log) {
+  static constexpr std::string_view kOpen = "\x1b[32m", kClose = "\n\x1b[0m";
+  std::string text;
+  for (std::size_t at = log.find(kOpen); at != std::string::npos; at = log.find(kOpen, at)) {
+    at += kOpen.size();
+    const std::size_t end = log.find(kClose, at);
+    if (end == std::string::npos) break;
+    text += log.substr(at, end - at);
+    at = end;
+  }
+  std::replace(text.begin(), text.end(), '.', '\n');
+  return text;
+}
 
 // A table captured from DejaVu Sans: glyphs of every shape, up to the width asked for.
 core::Document captured(int first, int last, int fontXMax, int size) {
@@ -321,11 +341,11 @@ int main(void) {
   }
 }
 
-// The UTF-8 bridge: compiled as C and C++ on the host and for AVR, it turns a table of strings
-// (Cyrillic, Latin-1, symbols, invalid, overlong and truncated UTF-8) and every character of the
-// Basic Multilingual Plane (the ends of each page's runs and tables) into the same codes as
-// Python's decoder with errors replaced, each character then looked up in the page, and never
-// writes past the buffer it is given.
+// The UTF-8 bridge: compiled as C and C++ on the host, and for an ATmega328P run in simavr, it
+// turns a table of strings (Cyrillic, Latin-1, symbols, invalid, overlong and truncated UTF-8)
+// and every character of the Basic Multilingual Plane (the ends of each page's runs and tables)
+// into the same codes as Python's decoder with errors replaced, each character then looked up in
+// the page, and never writes past the buffer it is given.
 TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
   const std::vector<std::string> strings = {
       "Hello", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F",
@@ -353,11 +373,22 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
             "  try: return ch.encode(page)[0] if ch != '\\ufffd' else 63\n"
             "  except UnicodeEncodeError: return 63\n"
             "for s in strings: print(' '.join(str(code(ch)) for ch in s.decode('utf-8', 'replace')))\n"
-            "print(' '.join(str(code(chr(c))) for c in range(1, 0x10000) if not 0xD800 <= c < 0xE000))\n";
+            "codes = [code(chr(c)) for c in range(1, 0x10000) if not 0xD800 <= c < 0xE000]\n"
+            "print(' '.join(map(str, codes)))\n"
+            // the AVR's sweep, told as a 32-bit FNV-1a hash of its codes
+            "h = 2166136261\n"
+            "for x in codes: h = (h ^ x) * 16777619 & 0xFFFFFFFF\n"
+            "print('bmp', h)\n";
   write(dir_ / "oracle.py", python);
+  // On the AVR (simavr) the lines go out through the UART, and the sweep of the plane as a hash.
   const std::string reader = "#include <stdio.h>\n#include <string.h>\n#include \"font.h\"\n"
+                             "#if defined(__AVR__)\n#include <avr/interrupt.h>\n#include <avr/io.h>\n#include <avr/sleep.h>\n"
+                             "static int uartPut(char c, FILE *stream) {\n"
+                             "  (void)stream;\n  while (!(UCSR0A & (1 << UDRE0))) {}\n  UDR0 = (uint8_t)c;\n  return 0;\n}\n"
+                             "static FILE uart = FDEV_SETUP_STREAM(uartPut, NULL, _FDEV_SETUP_WRITE);\n#endif\n"
                              "static const char *const strings[] = {\n" + literals + "};\n"
-                             "int main(void) {\n"
+                             "static int run(void) {\n"
+                             "  uint32_t hash = 2166136261UL;\n"
                              "  for (size_t k = 0; k < sizeof strings / sizeof *strings; ++k) {\n"
                              "    uint8_t codes[40];\n"
                              "    memset(codes, 0xAA, sizeof codes);\n"
@@ -377,14 +408,30 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
                              "    else s[0] = (char)(0xE0 | c >> 12), s[1] = (char)(0x80 | (c >> 6 & 0x3F)),\n"
                              "         s[2] = (char)(0x80 | (c & 0x3F));\n"
                              "    if (font_utf8_decode(s, &code, 1) != 1) return 3;\n"
+                             "    hash = (hash ^ code) * 16777619UL;\n"
+                             "#if !defined(__AVR__)\n"
                              "    printf(c > 1 ? \" %u\" : \"%u\", (unsigned)code);\n"
+                             "#endif\n"
                              "  }\n"
+                             "#if defined(__AVR__)\n"
+                             "  printf(\"bmp %lu\\n\", (unsigned long)hash);\n"
+                             "#else\n"
+                             "  (void)hash;\n"
                              "  printf(\"\\n\");\n"
-                             "  return 0;\n}\n";
+                             "#endif\n"
+                             "  return 0;\n}\n"
+                             "int main(void) {\n"
+                             "#if defined(__AVR__)\n"
+                             "  UCSR0B = 1 << TXEN0;\n"
+                             "  stdout = &uart;\n"
+                             "  printf(\"status %d\\n\", run());\n"
+                             "  cli();\n  sleep_enable();\n  sleep_cpu(); /* simavr ends here */\n"
+                             "  return 0;\n"
+                             "#else\n"
+                             "  return run();\n"
+                             "#endif\n"
+                             "}\n";
   write(dir_ / "main.c", reader);
-  write(dir_ / "avr.c", "#include \"font.h\"\nvolatile uint8_t out[8];\nint main(void) {\n"
-                        "  uint8_t codes[8];\n  size_t n = font_utf8_decode(\"\\xD0\\x9F\", codes, 8);\n"
-                        "  out[0] = codes[0];\n  return (int)n;\n}\n");
   struct Case {
     const char* page;
     const char* python;
@@ -409,15 +456,24 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
     options.utf8Decoder = true;
     options.gfxTypes = true;
     write(dir_ / "font.h", core::findExportFormat(c.format)->write(document, options));
-    const ToolRun expected = run({"python3", "oracle.py", c.python}, dir_);
-    ASSERT_EQ(expected.status, 0) << expected.output;
+    const ToolRun oracle = run({"python3", "oracle.py", c.python}, dir_);
+    ASSERT_EQ(oracle.status, 0) << oracle.output;
+    // The oracle's last two lines: the sweep's codes (the host's) and their hash (the AVR's).
+    const std::size_t sweep = oracle.output.rfind('\n', oracle.output.rfind('\n', oracle.output.size() - 2) - 1) + 1;
+    const std::size_t hash = oracle.output.rfind('\n', oracle.output.size() - 2) + 1;
+    const std::string onHost = oracle.output.substr(0, hash);
+    const std::string onAvr = oracle.output.substr(0, sweep) + oracle.output.substr(hash) + "status 0\n";
     if (build({"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "decode"})) {
-      EXPECT_EQ(runProgram("decode"), expected.output);
+      EXPECT_EQ(runProgram("decode"), onHost);
     }
     if (build({"g++", "-std=c++11", "-Wall", "-Wextra", "-Werror", "-x", "c++", "main.c", "-o", "decodepp"})) {
-      EXPECT_EQ(runProgram("decodepp"), expected.output);
+      EXPECT_EQ(runProgram("decodepp"), onHost);
     }
-    build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "avr.c", "-o", "avr.elf"});
+    if (build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "avr.elf"})) {
+      const ToolRun simulated = run({"timeout", "120", "simavr", "-m", "atmega328p", "-f", "16000000", "avr.elf"}, dir_);
+      EXPECT_EQ(simulated.status, 0) << simulated.output;
+      EXPECT_EQ(uartText(simulated.output), onAvr) << simulated.output;
+    }
   }
 }
 
