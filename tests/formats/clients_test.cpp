@@ -346,7 +346,16 @@ int main(void) {
 // and every character of the Basic Multilingual Plane (the ends of each page's runs and tables)
 // into the same codes as Python's decoder with errors replaced, each character then looked up in
 // the page, and never writes past the buffer it is given.
-TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
+struct DecoderCase {
+  const char* page;
+  const char* python;  // the codec's name in Python
+  const char* format;
+};
+// Named by its page in test lists.
+void PrintTo(const DecoderCase& c, std::ostream* out) { *out << c.page; }
+class Utf8Decoder : public FormatClients, public ::testing::WithParamInterface<DecoderCase> {};
+
+TEST_P(Utf8Decoder, AgreesWithPython) {
   const std::vector<std::string> strings = {
       "Hello", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F",
       "\xE2\x82\xAC \xE2\x84\x96 \xC2\xB0", "\xD0\x81\xD1\x91", "\x80" "abc", "\xC0\xAF", "\xE0\x80\xAF",
@@ -432,50 +441,51 @@ TEST_F(FormatClients, TheUtf8DecoderAgreesWithPython) {
                              "#endif\n"
                              "}\n";
   write(dir_ / "main.c", reader);
-  struct Case {
-    const char* page;
-    const char* python;
-    const char* format;
-  };
-  // Every page: each finds its characters its own way (a run of codes by arithmetic or by a
-  // window table, the rest by search), so each is checked.
-  const Case cases[] = {
-      {"cp1251", "cp1251", "c"},         {"cp1250", "cp1250", "gfx"},         {"cp1252", "cp1252", "c"},
-      {"cp866", "cp866", "gfx"},         {"koi8-r", "koi8_r", "gfx"},         {"koi8-u", "koi8_u", "c"},
-      {"iso-8859-1", "latin_1", "c"},    {"iso-8859-2", "iso8859_2", "gfx"},  {"iso-8859-5", "iso8859_5", "gfx"},
-      {"iso-8859-15", "iso8859_15", "c"}, {"cp437", "cp437", "c"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.page);
-    core::Document document = captured(65, 67, 8, 12);
-    core::Settings settings = document.settings();
-    settings.codePage = core::findCodePage(c.page)->id;
-    document.apply({settings, {}});
-    core::ExportOptions options;
-    options.name = "font";
-    options.utf8Decoder = true;
-    options.gfxTypes = true;
-    write(dir_ / "font.h", core::findExportFormat(c.format)->write(document, options));
-    const ToolRun oracle = run({"python3", "oracle.py", c.python}, dir_);
-    ASSERT_EQ(oracle.status, 0) << oracle.output;
-    // The oracle's last two lines: the sweep's codes (the host's) and their hash (the AVR's).
-    const std::size_t sweep = oracle.output.rfind('\n', oracle.output.rfind('\n', oracle.output.size() - 2) - 1) + 1;
-    const std::size_t hash = oracle.output.rfind('\n', oracle.output.size() - 2) + 1;
-    const std::string onHost = oracle.output.substr(0, hash);
-    const std::string onAvr = oracle.output.substr(0, sweep) + oracle.output.substr(hash) + "status 0\n";
-    if (build({"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "decode"})) {
-      EXPECT_EQ(runProgram("decode"), onHost);
-    }
-    if (build({"g++", "-std=c++11", "-Wall", "-Wextra", "-Werror", "-x", "c++", "main.c", "-o", "decodepp"})) {
-      EXPECT_EQ(runProgram("decodepp"), onHost);
-    }
-    if (build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "avr.elf"})) {
-      const ToolRun simulated = run({"timeout", "120", "simavr", "-m", "atmega328p", "-f", "16000000", "avr.elf"}, dir_);
-      EXPECT_EQ(simulated.status, 0) << simulated.output;
-      EXPECT_EQ(uartText(simulated.output), onAvr) << simulated.output;
-    }
+  const DecoderCase& c = GetParam();
+  core::Document document = captured(65, 67, 8, 12);
+  core::Settings settings = document.settings();
+  settings.codePage = core::findCodePage(c.page)->id;
+  document.apply({settings, {}});
+  core::ExportOptions options;
+  options.name = "font";
+  options.utf8Decoder = true;
+  options.gfxTypes = true;
+  write(dir_ / "font.h", core::findExportFormat(c.format)->write(document, options));
+  const ToolRun oracle = run({"python3", "oracle.py", c.python}, dir_);
+  ASSERT_EQ(oracle.status, 0) << oracle.output;
+  // The oracle's last two lines: the sweep's codes (the host's) and their hash (the AVR's).
+  const std::size_t sweep = oracle.output.rfind('\n', oracle.output.rfind('\n', oracle.output.size() - 2) - 1) + 1;
+  const std::size_t hash = oracle.output.rfind('\n', oracle.output.size() - 2) + 1;
+  const std::string onHost = oracle.output.substr(0, hash);
+  const std::string onAvr = oracle.output.substr(0, sweep) + oracle.output.substr(hash) + "status 0\n";
+  if (build({"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "decode"})) {
+    EXPECT_EQ(runProgram("decode"), onHost);
+  }
+  if (build({"g++", "-std=c++11", "-Wall", "-Wextra", "-Werror", "-x", "c++", "main.c", "-o", "decodepp"})) {
+    EXPECT_EQ(runProgram("decodepp"), onHost);
+  }
+  if (build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "avr.elf"})) {
+    const ToolRun simulated = run({"timeout", "120", "simavr", "-m", "atmega328p", "-f", "16000000", "avr.elf"}, dir_);
+    EXPECT_EQ(simulated.status, 0) << simulated.output;
+    EXPECT_EQ(uartText(simulated.output), onAvr) << simulated.output;
   }
 }
+
+// Every page: each finds its characters its own way (a run of codes by arithmetic or by a window
+// table, the rest by search), so each is checked.
+INSTANTIATE_TEST_SUITE_P(EveryPage, Utf8Decoder,
+                         ::testing::Values(DecoderCase{"cp1251", "cp1251", "c"}, DecoderCase{"cp1250", "cp1250", "gfx"},
+                                           DecoderCase{"cp1252", "cp1252", "c"}, DecoderCase{"cp866", "cp866", "gfx"},
+                                           DecoderCase{"koi8-r", "koi8_r", "gfx"}, DecoderCase{"koi8-u", "koi8_u", "c"},
+                                           DecoderCase{"iso-8859-1", "latin_1", "c"},
+                                           DecoderCase{"iso-8859-2", "iso8859_2", "gfx"},
+                                           DecoderCase{"iso-8859-5", "iso8859_5", "gfx"},
+                                           DecoderCase{"iso-8859-15", "iso8859_15", "c"}, DecoderCase{"cp437", "cp437", "c"}),
+                         [](const ::testing::TestParamInfo<DecoderCase>& test) {
+                           std::string name = test.param.page;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // The flash budget the window and --stats show is what the tools lay out: avr-gcc's sections
 // for c and gfx, avra's image for avr-asm (odd counts padded to words), FreeType's bitmaps for
