@@ -319,7 +319,7 @@ int main(void) {
     int fontXMax;
     int size;
   };
-  // At 60 pt the widest glyphs (Ж, Ш, Щ) outgrow a 64-bit word and their rows cross one.
+  // At 60 pt the widest glyph (Ж, 86 columns) outgrows a 64-bit word and its rows cross one.
   for (const auto [ownTypes, fontXMax, size] : {Case{true, 24, 14}, Case{false, 24, 14}, Case{true, 104, 60}}) {
     SCOPED_TRACE(std::string(ownTypes ? "--gfx-types" : "gfxfont.h first") + ", " + std::to_string(fontXMax) + " columns");
     const core::Document document = captured(190, 210, fontXMax, size);
