@@ -102,7 +102,7 @@ Delta DeltaRecorder::finish(const Document& after) const {
   for (const std::uint32_t key : keys) {
     const int column = static_cast<int>(key >> 16), row = static_cast<int>(key & 0xFFFF);
     const Cell& before = cellsBefore_.at(key);
-    const Cell& now = after.table().cell(column, row);
+    const Cell now = after.table().cell(column, row);
     delta.add(column, row, before.has_value(), now.has_value(),
               before.value_or(RowMask()) ^ now.value_or(RowMask()));
   }

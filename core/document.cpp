@@ -82,7 +82,7 @@ Applied Document::apply(const Edit& edit, Inverse inverse) {
     if (last >= 0) table_.reserve(last, row);
   }
   for (const CellEdit& write : edit.cells) {
-    const Cell& before = table_.cell(write.column, write.row);
+    const Cell before = table_.cell(write.column, write.row);
     if (before == write.value) continue;
     if (keep) undo.push_back({write.column, write.row, before});
     table_.setCell(write.column, write.row, write.value);

@@ -55,15 +55,6 @@ class RowMask {
   constexpr int byte(int j) const {
     return static_cast<int>(words_[j >> 3] >> (8 * (j & 7)) & 0xFF);
   }
-  // Columns column ... column + 7 (column >= 0) as the bits of a byte, column + k in bit k;
-  // columns beyond the row are clear.
-  constexpr int byteAt(int column) const {
-    const int word = column >> 6, shift = column & 63;
-    if (word >= 4) return 0;
-    std::uint64_t bits = words_[word] >> shift;
-    if (shift > 56 && word < 3) bits |= words_[word + 1] << (64 - shift);
-    return static_cast<int>(bits & 0xFF);
-  }
   // The 64 columns from `column` (>= 0) on, column + k in bit k; columns beyond the row are clear.
   constexpr std::uint64_t bitsAt(int column) const {
     const int word = column >> 6, shift = column & 63;
@@ -72,6 +63,8 @@ class RowMask {
     if (shift > 0 && word < 3) bits |= words_[word + 1] << (64 - shift);
     return bits;
   }
+  // The first eight of them, as the bits of a byte.
+  constexpr int byteAt(int column) const { return static_cast<int>(bitsAt(column) & 0xFF); }
   // The leftmost and the rightmost inked column; -1 for a row without ink.
   constexpr int firstInk() const {
     for (int w = 0; w < 4; ++w) {

@@ -21,7 +21,7 @@ Edit normaliseEdit(const Document& document) {
   Edit edit;
   for (int row = 1; row < settings.rowCount(); ++row) {
     for (int column = kWidthColumn; column <= lastColumn; ++column) {
-      const Cell& cell = table.cell(column, row);
+      const Cell cell = table.cell(column, row);
       const RowMask value = normalised(cell, settings.fontXMax);
       if (cell != value) edit.cells.push_back({column, row, value});
     }

@@ -197,7 +197,7 @@ void GlyphPart::documentChanged(const core::Change& change) {
   if (change.shape) showCurrentRow();
   const int row = context_.selection.row();
   if (row >= 1 && change.rows.test(static_cast<std::size_t>(row)) && XSize->isEnabled()) {
-    const core::Cell& width = context_.document.table().cell(core::kWidthColumn, row);
+    const core::Cell width = context_.document.table().cell(core::kWidthColumn, row);
     const QSignalBlocker blocker(XSize);
     if (width) XSize->setValue(std::clamp(width->narrowValue(), 0, XSize->maximum()));
   }

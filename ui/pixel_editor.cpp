@@ -58,7 +58,7 @@ void PixelEditor::updateAccessibleName() {
   const int row = selection_.row();
   const std::uint8_t code = settings.codeOfRow(row);
   const char32_t character = core::codePage(settings.codePage).toUnicode(code);
-  const core::Cell& width = document_.table().cell(core::kWidthColumn, row);
+  const core::Cell width = document_.table().cell(core::kWidthColumn, row);
   const QString shown = character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0)
                             ? QString(QChar(static_cast<char16_t>(character)))
                             : QStringLiteral("U+%1").arg(static_cast<int>(character), 4, 16, QLatin1Char('0')).toUpper();
@@ -90,7 +90,7 @@ int PixelEditor::glyphWidth() const {
   const core::Settings& settings = document_.settings();
   const int shownRow = row();
   if (shownRow < 1 || shownRow > settings.characterCount()) return -1;
-  const core::Cell& cell = document_.table().cell(core::kWidthColumn, shownRow);
+  const core::Cell cell = document_.table().cell(core::kWidthColumn, shownRow);
   return cell ? std::clamp(cell->narrowValue(), 0, settings.fontXMax.value()) : -1;
 }
 
@@ -217,7 +217,7 @@ void PixelEditor::mousePressEvent(QMouseEvent* event) {
   const auto pixel = pixelAt(event->position().toPoint());
   if (!pixel || !glyphShown()) return;  // outside the drawn area nothing changes
   const bool erase = event->button() == Qt::RightButton;
-  const core::Cell& row = document_.table().cell(core::kFirstMaskColumn + pixel->row, this->row());
+  const core::Cell row = document_.table().cell(core::kFirstMaskColumn + pixel->row, this->row());
   strokeInk_ = !erase && !(row && row->pixel(pixel->column));
   strokeAt_ = pixel;
   cursor_ = pixel;

@@ -39,7 +39,7 @@ QImage SamplePreview::render() const {
     const int row = code ? *code - settings.asciiStart + 1 : 0;
     Placed placed{0, kGapWidth};
     if (code && row >= 1 && row <= settings.characterCount()) {
-      const core::Cell& width = table.cell(core::kWidthColumn, row);
+      const core::Cell width = table.cell(core::kWidthColumn, row);
       placed = {row, std::clamp(width ? width->narrowValue() : 0, 0, settings.fontXMax.value())};
     }
     glyphs.push_back(placed);
