@@ -16,6 +16,11 @@ struct CellEdit {
   int row;
   Cell value;
 
+  CellEdit() = default;
+  CellEdit(int atColumn, int atRow, const Cell& cell) : column(atColumn), row(atRow), value(cell) {}
+  // Lets a row become a cell inside a vector's own storage (emplace_back), not on the stack first.
+  CellEdit(int atColumn, int atRow, const RowMask& mask) : column(atColumn), row(atRow), value(mask) {}
+
   friend bool operator==(const CellEdit&, const CellEdit&) = default;
 };
 

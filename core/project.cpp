@@ -209,7 +209,8 @@ Project readProject(std::string_view text) {
   }
   if (!started) fail(line, "expected \"" + std::string(kMagic) + "\"");
   for (const auto& [optionLine, option] : options) {
-    const auto& [id, value] = option;
+    const std::string& id = option.first;
+    const std::string& value = option.second;
     const auto& taken = project.format->options;
     const auto found = std::find_if(taken.begin(), taken.end(), [&](const ExportOption* o) { return o->id == id; });
     if (found == taken.end()) {
