@@ -7,6 +7,7 @@
 #include "core/code_page.h"
 #include "core/decimal.h"
 #include "core/document.h"
+#include "core/error.h"
 #include "core/export_text.h"
 #include "core/glyph_ink.h"
 
@@ -50,6 +51,11 @@ std::string writeBdf(const Document& document, const ExportOptions& options) {
   bool monospaced = true;
   for (int row = 1; row <= count; ++row) {
     const int width = table.width(row);
+    // A table file may hold a negative width; DWIDTH would carry it where readers take none.
+    if (width < 0) {
+      throw Error("The bdf format holds a width of 0 or more: glyph " + characterNote(settings, row) + " is " +
+                  toDecimal(width) + " pixels wide");
+    }
     widths += width;
     monospaced = monospaced && width == table.width(1);
     if (const auto box = inkBox(document, row)) {

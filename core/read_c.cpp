@@ -217,6 +217,10 @@ OpenedFont readC(std::string_view text, const Settings& current) {
                macro + "_COLUMNS in 8 ... 256 and " + macro + "_BYTES_PER_ROW its eighth");
   requireValue(layout >= 0 && layout <= 2, widthsLine, macro + "_LAYOUT 0, 1 or 2");
   requireValue(widths.size() == static_cast<std::size_t>(count), widthsLine, macro + "_COUNT widths");
+  // The array is uint8_t, or uint16_t for 256 columns: a width beyond it would not compile or would wrap.
+  const std::int64_t widest = columns > 255 ? 65535 : 255;
+  requireValue(std::all_of(widths.begin(), widths.end(), [&](std::int64_t width) { return width >= 0 && width <= widest; }),
+               widthsLine, "widths in 0 ... " + toDecimal(widest));
   const bool paged = layout == static_cast<int>(Layout::Pages);
   const std::int64_t pages = (height + 7) / 8;
   const std::size_t perGlyph = static_cast<std::size_t>(paged ? pages * columns : height * rowBytes);
@@ -328,6 +332,8 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   const std::vector<std::int64_t>& bitmap = bitmapFound->second;
   const std::vector<std::int64_t>& fields = glyphsFound->second.first;
   const std::size_t glyphsLine = glyphsFound->second.second;
+  // Converters write a glyph a line, from the line after the array's declaration.
+  const auto glyphLine = [&](std::int64_t k) { return glyphsLine + 1 + static_cast<std::size_t>(k); };
   requireValue(font.first >= 0 && font.first <= 255, font.line, "a first code in 0 ... 255");
   requireValue(font.last >= font.first, font.line, "a last code not below the first");
   requireValue(fields.size() % 6 == 0 && fields.size() / 6 == static_cast<std::size_t>(font.last - font.first + 1),
@@ -346,6 +352,7 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   std::int64_t ascent = 0, columns = 8;
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t* glyph = fields.data() + 6 * k;
+    requireValue(glyph[3] >= 0 && glyph[3] <= 255, glyphLine(k), "an xAdvance of 0 ... 255");
     if (glyph[1] > 0 && glyph[2] > 0) ascent = std::max(ascent, -glyph[5]);
     columns = std::max({columns, glyph[3], glyph[4] + glyph[1]});
   }
@@ -375,7 +382,7 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
     const std::int64_t left = glyph[4], top = baseline + glyph[5];
     requireValue(offset >= 0 && width >= 0 && boxHeight >= 0 && width <= 4096 && boxHeight <= 4096 &&
                      offset + (width * boxHeight + 7) / 8 <= static_cast<std::int64_t>(bitmap.size()),
-                 glyphsLine + static_cast<std::size_t>(k), "a glyph box within the bitmap");
+                 glyphLine(k), "a glyph box within the bitmap");
     std::fill(rows.begin(), rows.end(), RowMask());
     bool lost = false;
     // The box's bits run on from row to row, the first pixel in the high bit: eight at a time

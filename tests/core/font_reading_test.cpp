@@ -120,6 +120,20 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   bdf.erase(bdf.find("ENDFONT"));
   std::string avr = exported("avr-asm");
   avr.replace(avr.find(".equ F_HEIGHT = 3"), 17, ".equ F_HEIGHT = 300");
+  // Widths the arrays cannot hold: read as they stand, they would wrap when the table is normalised.
+  const auto firstNumberAfter = [](std::string text, std::string_view mark, int skip, std::string_view number) {
+    std::size_t at = text.find(mark) + mark.size();
+    for (int i = 0; i < skip; ++i) at = text.find(',', at) + 1;
+    at = text.find_first_of("0123456789", at);
+    text.replace(at, text.find_first_not_of("0123456789", at) - at, number);
+    return text;
+  };
+  const std::string negativeC = firstNumberAfter(exported("c"), "F_UNUSED = {", 0, "-4");
+  std::string missingComma = exported("c");  // "5- 4" read as two numbers, the second negative
+  const std::size_t widthsAt = missingComma.find_first_of("0123456789", missingComma.find("F_UNUSED = {"));
+  missingComma.replace(widthsAt, missingComma.find(',', widthsAt) + 1 - widthsAt, "5-");
+  const std::string wideAvr = firstNumberAfter(exported("avr-asm"), "f_widths:", 0, "300");
+  const std::string wideGfx = firstNumberAfter(exported("gfx"), "fGlyphs[] PROGMEM = {", 3, "300");
   const Case cases[] = {
       {cpp, "font.cpp, line 6: expected a width"},
       {asmText, "font.cpp, line 54: expected a byte for every row of NAM_SIMB - 1 glyphs of Y_PX rows"},
@@ -127,6 +141,10 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
       {gfx, "font.cpp, line 31: expected six numbers for every code from first to last"},
       {bdf, "font.cpp, line 411: expected ENDFONT"},
       {avr, "font.cpp, line 8: expected a glyph height of 0 ... 255 rows"},
+      {negativeC, "font.cpp, line 25: expected widths in 0 ... 255"},
+      {missingComma, "font.cpp, line 25: expected widths in 0 ... 255"},
+      {wideAvr, "font.cpp, line 8: expected widths in 0 ... 255"},
+      {wideGfx, "font.cpp, line 32: expected an xAdvance of 0 ... 255"},
       {"65\r\n2\r\n1\r\n1\r\n\r\n5\r\n\r\n1z\r\n3\r\n", "'1z' is not a valid integer value"},
       {"Hello\nworld\n1\n2\n3\n4\n5\n6\n7\n", "'Hello' is not a valid integer value"},
   };

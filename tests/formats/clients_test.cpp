@@ -566,6 +566,7 @@ TEST(FormatLimits, ABreachFailsNamingTheGlyph) {
       {"gfx", 256, 256, "The gfx format holds a box's width in 0 ... 255: glyph 65 'A' needs 256"},
       {"avr-asm", 256, 256, "The avr-asm format holds a width in a byte: glyph 65 'A' is 256 pixels wide"},
       {"c", 8, -1, "The c format holds a width in 0 ... 255: glyph 65 'A' is -1 pixels wide"},
+      {"bdf", 8, -1, "The bdf format holds a width of 0 or more: glyph 65 'A' is -1 pixels wide"},
       {"c", 256, 2147483647,
        "The c format holds a width in 0 ... 65535: glyph 65 'A' is 2147483647 pixels wide"},
   };
