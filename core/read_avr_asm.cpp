@@ -31,7 +31,12 @@ OpenedFont readAvrAsm(std::string_view source, const Settings& current) {
     ++line;
     if (text.take(";")) {
       std::string_view comment = text.restOfLine();
-      while (comment.starts_with(' ')) comment.remove_prefix(1);
+      // "; " opens the first line, whose font name may itself begin with a blank.
+      if (first && comment.starts_with(' ')) {
+        comment.remove_prefix(1);
+      } else {
+        while (comment.starts_with(' ')) comment.remove_prefix(1);
+      }
       if (first && comment.ends_with('.')) note = readFontNote(comment.substr(0, comment.size() - 1));
       readCutNote(comment, opened.options);
     } else if (text.take(".equ ")) {

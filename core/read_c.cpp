@@ -127,7 +127,8 @@ std::vector<std::string_view> headerLines(std::string_view text) {
   while (!comment.empty()) {
     const std::size_t lineEnd = comment.find('\n');
     std::string_view line = comment.substr(0, lineEnd);
-    while (line.starts_with(' ')) line.remove_prefix(1);
+    // Later lines are indented; the first holds the font's name from its first character on.
+    while (!lines.empty() && line.starts_with(' ')) line.remove_prefix(1);
     lines.push_back(line);
     if (lineEnd == std::string_view::npos) break;
     comment.remove_prefix(lineEnd + 1);

@@ -20,7 +20,7 @@ Document randomTable(int fontXMax, int fontY, CodePageId page, unsigned seed) {
   settings.asciiEnd.set(fontXMax > 64 ? 75 : 100);
   settings.fontY.set(fontY);
   settings.fontXMax.set(fontXMax);
-  settings.fontName = "Test */ Sans";
+  settings.fontName = " Test */ Sans";  // a blank first: the header comment's own blank stays apart
   settings.size.set(11);
   settings.bold = true;
   settings.codePage = page;
@@ -85,7 +85,7 @@ TEST(FontReading, EveryFormatOpensAgainAsTheTableThatExportedIt) {
         for (int y = 0; y < 11; ++y) ASSERT_EQ(opened.table().mask(row, y), original.table().mask(row, y)) << row << "," << y;
       }
       if (!classic) {
-        EXPECT_EQ(settings.fontName, "Test */ Sans");
+        EXPECT_EQ(settings.fontName, " Test */ Sans");
         EXPECT_EQ(settings.codePage, CodePageId::Koi8R);
       }
       ExportOptions again = read.options;
