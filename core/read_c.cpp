@@ -160,6 +160,13 @@ Header readHeader(std::string_view text, ExportOptions& options) {
   return header;
 }
 
+// The text after the header comment, whose font name may hold any words: where code is.
+std::string_view afterHeader(std::string_view text) {
+  if (!text.starts_with("/*")) return text;
+  const std::size_t end = text.find("*/");
+  return end == std::string_view::npos ? std::string_view() : text.substr(end + 2);
+}
+
 void requireValue(bool ok, std::size_t line, std::string_view what) {
   if (!ok) expectedAt(line, what);
 }
@@ -237,7 +244,7 @@ OpenedFont readC(std::string_view text, const Settings& current) {
   opened.edit.settings = settings;
   opened.options.name = name;
   opened.options.layout = static_cast<Layout>(layout);
-  opened.options.utf8Decoder = text.find(name + "_utf8_decode(") != std::string_view::npos;
+  opened.options.utf8Decoder = afterHeader(text).find(name + "_utf8_decode(") != std::string_view::npos;
   if (const auto replacement = defines.find(macro + "_REPLACEMENT"); replacement != defines.end()) {
     opened.options.replacement = static_cast<int>(replacement->second);
   }
@@ -368,8 +375,9 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   opened.edit.settings = settings;
   opened.options.name = font.name;
   if (own) opened.options.baseline = static_cast<int>(baseline);
-  opened.options.gfxTypes = text.find("typedef struct") != std::string_view::npos;
-  opened.options.utf8Decoder = text.find(font.name + "_utf8_decode(") != std::string_view::npos;
+  const std::string_view code = afterHeader(text);
+  opened.options.gfxTypes = code.find("typedef struct") != std::string_view::npos;
+  opened.options.utf8Decoder = code.find(font.name + "_utf8_decode(") != std::string_view::npos;
   if (const auto replacement = defines.find(font.name + "_REPLACEMENT"); replacement != defines.end()) {
     opened.options.replacement = static_cast<int>(replacement->second);
   }

@@ -163,6 +163,23 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   EXPECT_TRUE(nothing.edit.empty());
 }
 
+// What the header comment says of the font is no code: a name that reads like the types or the
+// decoder does not add them when the font opens.
+TEST(FontReading, AFontNameIsNotTakenForCode) {
+  Document document = randomTable(8, 3, CodePageId::Cp1251, 2);
+  Settings settings = document.settings();
+  settings.fontName = "typedef struct f_utf8_decode(";
+  document.apply({settings, {}});
+  for (const char* format : {"c", "gfx"}) {
+    SCOPED_TRACE(format);
+    ExportOptions options;
+    options.name = "f";
+    const OpenedFont read = openFontText(findExportFormat(format)->write(document, options), Document().settings(), "font");
+    EXPECT_FALSE(read.options.gfxTypes);
+    EXPECT_FALSE(read.options.utf8Decoder);
+  }
+}
+
 // A GFX font as another converter writes it: other names, hex bytes, a glyph a line with
 // comments, 32-bit offsets, a box reaching below the line's cell.
 TEST(FontReading, GfxFontsOfOtherConvertersOpen) {
