@@ -174,12 +174,15 @@ void requireValue(bool ok, std::size_t line, std::string_view what) {
 }  // namespace
 
 bool isCText(std::string_view text) {
-  return text.starts_with("/* ") && text.find("_BYTES_PER_ROW ") != std::string_view::npos &&
-         text.find("_LAYOUT ") != std::string_view::npos && text.find("_bitmap[") != std::string_view::npos;
+  const std::string_view code = afterHeader(text);
+  return text.starts_with("/* ") && code.find("_BYTES_PER_ROW ") != std::string_view::npos &&
+         code.find("_LAYOUT ") != std::string_view::npos && code.find("_bitmap[") != std::string_view::npos;
 }
 
 bool isGfxText(std::string_view text) {
-  return text.find("GFXglyph") != std::string_view::npos && text.find("GFXfont") != std::string_view::npos;
+  if (isBdfText(text)) return false;  // whose font name may mention anything
+  const std::string_view code = afterHeader(text);
+  return code.find("GFXglyph") != std::string_view::npos && code.find("GFXfont") != std::string_view::npos;
 }
 
 OpenedFont readC(std::string_view text, const Settings& current) {

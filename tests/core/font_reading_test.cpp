@@ -163,20 +163,23 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   EXPECT_TRUE(nothing.edit.empty());
 }
 
-// What the header comment says of the font is no code: a name that reads like the types or the
-// decoder does not add them when the font opens.
+// What an export says of its font is no code: a name that reads like another format's marks,
+// the GFX types or the decoder neither changes the format it opens as nor adds them.
 TEST(FontReading, AFontNameIsNotTakenForCode) {
-  Document document = randomTable(8, 3, CodePageId::Cp1251, 2);
-  Settings settings = document.settings();
-  settings.fontName = "typedef struct f_utf8_decode(";
-  document.apply({settings, {}});
-  for (const char* format : {"c", "gfx"}) {
-    SCOPED_TRACE(format);
-    ExportOptions options;
-    options.name = "f";
-    const OpenedFont read = openFontText(findExportFormat(format)->write(document, options), Document().settings(), "font");
-    EXPECT_FALSE(read.options.gfxTypes);
-    EXPECT_FALSE(read.options.utf8Decoder);
+  for (const char* name : {"typedef struct f_utf8_decode(", "a_BYTES_PER_ROW b_LAYOUT c_bitmap[", "GFXglyph GFXfont"}) {
+    Document document = randomTable(8, 3, CodePageId::Cp1251, 2);
+    Settings settings = document.settings();
+    settings.fontName = name;
+    document.apply({settings, {}});
+    for (const ExportFormat& format : exportFormats()) {
+      SCOPED_TRACE(std::string(name) + " in " + std::string(format.id));
+      ExportOptions options;
+      options.name = "f";
+      const OpenedFont read = openFontText(format.write(document, options), Document().settings(), "font");
+      EXPECT_EQ(read.format, &format);
+      EXPECT_FALSE(read.options.gfxTypes);
+      EXPECT_FALSE(read.options.utf8Decoder);
+    }
   }
 }
 
