@@ -100,13 +100,22 @@ GlyphCorrection readGlyph(std::string_view value, std::size_t line) {
   return correction;
 }
 
+// A value as a line of the project holds it: a line break inside would start a line of its own
+// and leave the project unreadable (a font's family or a file name may hold one).
+const std::string& oneLine(const std::string& value, std::string_view what) {
+  if (value.find_first_of("\r\n") != std::string::npos) {
+    throw Error("A project keeps " + std::string(what) + " on one line: " + quotedText(value) + " holds a line break");
+  }
+  return value;
+}
+
 }  // namespace
 
 std::string writeProject(const Project& project) {
   const Settings& s = project.settings;
   std::string text = std::string(kMagic) + "\n";
-  text += "font " + s.fontName + "\n";
-  if (!s.fontFile.empty()) text += "font-file " + s.fontFile + "\n";
+  text += "font " + oneLine(s.fontName, "the font's name") + "\n";
+  if (!s.fontFile.empty()) text += "font-file " + oneLine(s.fontFile, "the font file") + "\n";
   text += "size " + toDecimal(s.size) + (s.sizeInPixels ? "px" : "pt") + "\n";
   text += std::string("bold ") + (s.bold ? "yes" : "no") + "\n";
   text += std::string("italic ") + (s.italic ? "yes" : "no") + "\n";
@@ -120,7 +129,8 @@ std::string writeProject(const Project& project) {
   for (const ExportOption* option : project.format->options) {
     const std::string value = option->get(project.options);
     if (value.empty()) continue;
-    text += "option " + std::string(option->id) + " " + (option->kind == ExportOption::Kind::Flag ? "yes" : value) + "\n";
+    text += "option " + std::string(option->id) + " " +
+            (option->kind == ExportOption::Kind::Flag ? "yes" : oneLine(value, "an option's value")) + "\n";
   }
   for (const GlyphCorrection& correction : project.corrections) {
     text += "glyph " + toDecimal(correction.code);

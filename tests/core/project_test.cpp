@@ -94,6 +94,34 @@ TEST(Project, BadLinesSayWhy) {
   }
 }
 
+// A value that would break its line (a font's family or file may hold a line break) is refused
+// when the project is written, not found unreadable when it is opened.
+TEST(Project, ALineBreakInAValueIsRefused) {
+  struct Case {
+    void (*spoil)(Project&);
+    std::string message;
+  };
+  const Case cases[] = {
+      {[](Project& p) { p.settings.fontName = "Deja\nVu"; },
+       "A project keeps the font's name on one line: Deja\\x0AVu holds a line break"},
+      {[](Project& p) { p.settings.fontFile = "fonts/a\r\nb.ttf"; },
+       "A project keeps the font file on one line: fonts/a\\x0D\\x0Ab.ttf holds a line break"},
+      {[](Project& p) { p.options.name = "menu\nglyph 65 width 3"; },
+       "A project keeps an option's value on one line: menu\\x0Aglyph 65 width 3 holds a line break"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Project project = sampleProject();
+    c.spoil(project);
+    try {
+      writeProject(project);
+      ADD_FAILURE() << "written";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
 // Corrections are what the edited table differs in from the capture; applied to that capture
 // they give the edited table, applied to a capture of another cell they go where they fit and
 // the others are reported and kept.
