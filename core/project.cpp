@@ -103,7 +103,7 @@ GlyphCorrection readGlyph(std::string_view value, std::size_t line) {
 // A value as a line of the project holds it: a line break inside would start a line of its own
 // and leave the project unreadable (a font's family or a file name may hold one).
 const std::string& oneLine(const std::string& value, std::string_view what) {
-  if (value.find_first_of("\r\n") != std::string::npos) {
+  if (value.find('\n') != std::string::npos) {
     throw Error("A project keeps " + std::string(what) + " on one line: " + quotedText(value) + " holds a line break");
   }
   return value;
