@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <new>
 
 #include "core/decimal.h"
+#include "core/error.h"
 #include "core/glyph_width.h"
 
 namespace core {
@@ -80,6 +83,21 @@ std::string hex4(char32_t value) {
   return text;
 }
 
+// The sheet's blank picture, or a refusal that says how large it would be: sides beyond an int,
+// or more bytes than the process can have.
+Canvas canvasOf(std::int64_t width, std::int64_t height) {
+  const std::string tooLarge = "A sheet of " + toDecimal(width) + " x " + toDecimal(height) + " pixels ";
+  const std::string remedy = ": a smaller zoom, range or sample makes it smaller";
+  if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max()) {
+    throw Error(tooLarge + "is more than a picture holds" + remedy);
+  }
+  try {
+    return Canvas(static_cast<int>(width), static_cast<int>(height));
+  } catch (const std::bad_alloc&) {
+    throw Error(tooLarge + "does not fit in memory" + remedy);
+  }
+}
+
 // A glyph's pixels at (x, y), `zoom` to a pixel; with `cell`, the columns past its width shaded.
 void drawGlyph(Canvas& canvas, const Document& document, int row, int x, int y, int zoom, bool cell) {
   const Settings& settings = document.settings();
@@ -110,7 +128,7 @@ SheetPicture fontSheet(const Document& document, const ClipReport* clips, const 
 
   // The sample: each character's glyph at its width, a character of no code left out.
   std::vector<int> sampleRows;
-  int sampleWidth = 0;
+  std::int64_t sampleWidth = 0;  // a long sample of wide glyphs outgrows an int
   for (const char32_t c : options.sample) {
     const auto code = page.fromUnicode(c);
     if (!code || *code < settings.asciiStart || *code > settings.asciiEnd) continue;
@@ -119,7 +137,8 @@ SheetPicture fontSheet(const Document& document, const ClipReport* clips, const 
     sampleWidth += std::clamp(document.table().width(row), 0, settings.fontXMax.value()) * zoom;
   }
   const int sampleHeight = sampleRows.empty() ? 0 : glyphHeight + 8;
-  Canvas canvas(std::max(columns * cellWidth, sampleWidth + 8) + 4, gridRows * cellHeight + sampleHeight + 4);
+  Canvas canvas = canvasOf(std::max<std::int64_t>(std::int64_t{columns} * cellWidth, sampleWidth + 8) + 4,
+                           std::int64_t{gridRows} * cellHeight + sampleHeight + 4);
 
   for (int row = 1; row <= count; ++row) {
     const int x = 2 + (row - 1) % columns * cellWidth, y = 2 + (row - 1) / columns * cellHeight;
