@@ -101,7 +101,11 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
         note = readFontNote(comment.substr(0, comment.size() - 24));
       }
       readCutNote(comment, opened.options);
-      if (comment.starts_with("baseline at row ")) noteBaseline = number(words(comment.substr(16)).front(), line, "a row");
+      if (comment.starts_with("baseline at row ")) {
+        const std::vector<std::string_view> row = words(comment.substr(16));
+        if (row.empty()) expectedAt(line, "a row");
+        noteBaseline = number(row.front(), line, "a row");
+      }
     } else if (inProperties) {
       if (keyword == "ENDPROPERTIES") {
         inProperties = false;

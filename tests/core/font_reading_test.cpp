@@ -118,6 +118,8 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   gfx.replace(gfx.find("fGlyphs, 60, 100"), 16, "fGlyphs, 60, 300");
   std::string bdf = exported("bdf");
   bdf.erase(bdf.find("ENDFONT"));
+  std::string noBaseline = exported("bdf");  // the comment that says the baseline, without its row
+  noBaseline.insert(noBaseline.find("\nFONT "), "\nCOMMENT baseline at row ");
   std::string avr = exported("avr-asm");
   avr.replace(avr.find(".equ F_HEIGHT = 3"), 17, ".equ F_HEIGHT = 300");
   // Widths the arrays cannot hold: read as they stand, they would wrap when the table is normalised.
@@ -140,6 +142,7 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
       {c, "font.cpp, line 32: expected a number in the bitmap"},
       {gfx, "font.cpp, line 31: expected six numbers for every code from first to last"},
       {bdf, "font.cpp, line 411: expected ENDFONT"},
+      {noBaseline, "font.cpp, line 3: expected a row"},
       {avr, "font.cpp, line 8: expected a glyph height of 0 ... 255 rows"},
       {negativeC, "font.cpp, line 25: expected widths in 0 ... 255"},
       {missingComma, "font.cpp, line 25: expected widths in 0 ... 255"},
