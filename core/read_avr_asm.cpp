@@ -1,5 +1,4 @@
 // Reading avr-asm back: the header comment, the .equ lines and the .db lines under the two labels.
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,9 +80,7 @@ OpenedFont readAvrAsm(std::string_view source, const Settings& current) {
   // An odd count of bytes is padded with a 0 to fill the last word.
   const auto padded = [](std::int64_t n) { return static_cast<std::size_t>(n + n % 2); };
   if (widths.size() != padded(count)) expectedAt(widthsLine, macro + "_COUNT widths");
-  if (!std::all_of(widths.begin(), widths.end(), [](std::int64_t width) { return width >= 0 && width <= 255; })) {
-    expectedAt(widthsLine, "widths in 0 ... 255");
-  }
+  checkWidths(widths, 255, widthsLine);
   const std::int64_t perGlyph = height * rowBytes;
   if (bytes.size() != padded(count * perGlyph)) {
     expectedAt(bitmapLine, "a byte for every row of " + macro + "_COUNT glyphs");

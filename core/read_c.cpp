@@ -174,9 +174,10 @@ void requireValue(bool ok, std::size_t line, std::string_view what) {
 }  // namespace
 
 bool isCText(std::string_view text) {
+  if (!text.starts_with("/* ")) return false;
   const std::string_view code = afterHeader(text);
-  return text.starts_with("/* ") && code.find("_BYTES_PER_ROW ") != std::string_view::npos &&
-         code.find("_LAYOUT ") != std::string_view::npos && code.find("_bitmap[") != std::string_view::npos;
+  return code.find("_BYTES_PER_ROW ") != std::string_view::npos && code.find("_LAYOUT ") != std::string_view::npos &&
+         code.find("_bitmap[") != std::string_view::npos;
 }
 
 bool isGfxText(std::string_view text) {
@@ -228,10 +229,7 @@ OpenedFont readC(std::string_view text, const Settings& current) {
                macro + "_COLUMNS in 8 ... 256 and " + macro + "_BYTES_PER_ROW its eighth");
   requireValue(layout >= 0 && layout <= 2, widthsLine, macro + "_LAYOUT 0, 1 or 2");
   requireValue(widths.size() == static_cast<std::size_t>(count), widthsLine, macro + "_COUNT widths");
-  // The array is uint8_t, or uint16_t for 256 columns: a width beyond it would not compile or would wrap.
-  const std::int64_t widest = columns > 255 ? 65535 : 255;
-  requireValue(std::all_of(widths.begin(), widths.end(), [&](std::int64_t width) { return width >= 0 && width <= widest; }),
-               widthsLine, "widths in 0 ... " + toDecimal(widest));
+  checkWidths(widths, columns > 255 ? 65535 : 255, widthsLine);  // uint8_t, or uint16_t for 256 columns
   const bool paged = layout == static_cast<int>(Layout::Pages);
   const std::int64_t pages = (height + 7) / 8;
   const std::size_t perGlyph = static_cast<std::size_t>(paged ? pages * columns : height * rowBytes);

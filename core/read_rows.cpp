@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/decimal.h"
 #include "core/source_tokens.h"
 
 namespace core {
@@ -31,6 +32,12 @@ void addGlyphCells(Edit& edit, int row, std::int64_t width, std::span<const RowM
 void checkShape(std::int64_t glyphs, std::int64_t rows, std::size_t line) {
   if (glyphs < 0 || glyphs > GlyphTable::kMaxRows) expectedAt(line, "at most 256 glyphs");
   if (rows < 0 || rows > GlyphTable::kMaxPixelRows) expectedAt(line, "a glyph height of 0 ... 255 rows");
+}
+
+void checkWidths(std::span<const std::int64_t> widths, std::int64_t widest, std::size_t line) {
+  if (!std::all_of(widths.begin(), widths.end(), [&](std::int64_t width) { return width >= 0 && width <= widest; })) {
+    expectedAt(line, "widths in 0 ... " + toDecimal(widest));
+  }
 }
 
 }  // namespace core

@@ -21,4 +21,8 @@ void addGlyphCells(Edit& edit, int row, std::int64_t width, std::span<const RowM
 // it reserves cells.
 void checkShape(std::int64_t glyphs, std::int64_t rows, std::size_t line);
 
+// Whether every width fits the array that holds them (0 ... widest): one beyond it would not
+// compile, or would wrap once the table is normalised.
+void checkWidths(std::span<const std::int64_t> widths, std::int64_t widest, std::size_t line);
+
 }  // namespace core
