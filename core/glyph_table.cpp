@@ -13,13 +13,12 @@ void GlyphTable::reserve(int column, int row) {
 }
 
 std::uint64_t GlyphTable::digest() const {
-  // FNV-1a over each written cell's place and value.
+  // Each written cell's place and value, mixed a word at a time (multiply and fold, as 64-bit
+  // hashes do): a byte at a time took milliseconds at the largest shape.
   std::uint64_t hash = 0xcbf29ce484222325u;
   const auto mix = [&](std::uint64_t value) {
-    for (int byte = 0; byte < 8; ++byte) {
-      hash ^= value >> (8 * byte) & 0xFF;
-      hash *= 0x100000001b3u;
-    }
+    hash = (hash ^ value) * 0x9e3779b97f4a7c15u;
+    hash ^= hash >> 32;
   };
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     for (std::size_t column = 0; column < rows_[row].size(); ++column) {
