@@ -61,7 +61,7 @@ class Session {
   // One user action: its edits recorded as one step, or undone when it fails.
   template <typename Action>
   void perform(int mergeId, Action action) {
-    const State before(document_);
+    const State& before = states_[history_.index()];  // where the last check left the document
     core::DeltaRecorder recorder;
     const auto apply = [&](const core::Edit& edit) { recorder.note(document_.apply(edit).inverse); };
     try {
