@@ -35,17 +35,21 @@ std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset) {
   return keep;
 }
 
+void writeCodePoints(std::u32string_view characters, Output& err) {
+  for (const char32_t c : characters.substr(0, 20)) {
+    char code[12];
+    std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+    err << code;
+  }
+  if (characters.size() > 20) err << " and " << characters.size() - 20 << " more";
+  err << '\n';
+}
+
 void keepOnly(core::Document& document, std::u32string_view keep, Output& err) {
   const std::u32string outside = core::charactersOutsidePage(document, keep);
   if (!outside.empty()) {
     err << "characters not in " << core::codePage(document.settings().codePage).caption << ", skipped:";
-    for (const char32_t c : outside.substr(0, 20)) {
-      char code[12];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      err << code;
-    }
-    if (outside.size() > 20) err << " and " << outside.size() - 20 << " more";
-    err << '\n';
+    writeCodePoints(outside, err);
   }
   document.apply(core::keepOnlyEdit(document, keep), core::Document::Inverse::None);
 }

@@ -54,6 +54,9 @@ BuiltProject buildProjectFile(const std::string& path, Output& err);
 // The characters --chars and --chars-from name, their files read; none when neither is given.
 std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset);
 
+// " U+0041 U+1F600": the first twenty characters, how many more, and the line's end.
+void writeCodePoints(std::u32string_view characters, Output& err);
+
 // Leaves only the glyphs of `keep`; the characters the page lacks are named on `err`.
 void keepOnly(core::Document& document, std::u32string_view keep, Output& err);
 

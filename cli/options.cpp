@@ -377,7 +377,8 @@ std::string usageText() {
   rasterfont-cli sheet [PROJECT.rfont | FILE | render options] -o FILE.png [--zoom N]
                        [--sample TEXT]
       Writes the font as a PNG sheet: every glyph under its code, the cut ones framed, and a
-      sample line drawn from the glyphs (--zoom 1..32 screen pixels a pixel, default 4).
+      sample line drawn from the glyphs, a character without one named and left out (--zoom
+      1..32 screen pixels a pixel, default 4).
   rasterfont-cli --version
   rasterfont-cli fonts [--coverage PAGE | --bitmap]
       Lists the installed scalable font families (with --coverage, those that have every

@@ -47,6 +47,11 @@ void sheet(const SheetCommand& command, Output& err) {
       i += length;
     }
   }
+  // A character the sample line cannot show is said, not dropped unseen.
+  if (const std::u32string missing = core::charactersWithoutGlyph(document, options.sample); !missing.empty()) {
+    err << "sample characters without a glyph in this font, left out:";
+    writeCodePoints(missing, err);
+  }
   const std::string png = pngBytes(core::fontSheet(document, clips ? &*clips : nullptr, options));
   for (const std::string& notice : core::writeFileAtomically(command.output, png)) err << notice << '\n';
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "core/decimal.h"
 #include "core/error.h"
@@ -111,7 +112,25 @@ void drawGlyph(Canvas& canvas, const Document& document, int row, int x, int y, 
   }
 }
 
+// The table row of the character's glyph: none when the page has no code for it or the range
+// leaves its code out.
+std::optional<int> rowOf(const Settings& settings, const CodePage& page, char32_t c) {
+  const std::optional<std::uint8_t> code = page.fromUnicode(c);
+  if (!code || *code < settings.asciiStart || *code > settings.asciiEnd) return std::nullopt;
+  return *code - settings.asciiStart + 1;
+}
+
 }  // namespace
+
+std::u32string charactersWithoutGlyph(const Document& document, std::u32string_view sample) {
+  const Settings& settings = document.settings();
+  const CodePage& page = codePage(settings.codePage);
+  std::u32string missing;
+  for (const char32_t c : sample) {
+    if (!rowOf(settings, page, c)) missing += c;
+  }
+  return missing;
+}
 
 SheetPicture fontSheet(const Document& document, const ClipReport* clips, const SheetOptions& options) {
   const Settings& settings = document.settings();
@@ -126,15 +145,14 @@ SheetPicture fontSheet(const Document& document, const ClipReport* clips, const 
   const int gridRows = (count + columns - 1) / columns;
   const CodePage& page = codePage(settings.codePage);
 
-  // The sample: each character's glyph at its width, a character of no code left out.
+  // The sample: each character's glyph at its width, a character without one left out.
   std::vector<int> sampleRows;
   std::int64_t sampleWidth = 0;  // a long sample of wide glyphs outgrows an int
   for (const char32_t c : options.sample) {
-    const auto code = page.fromUnicode(c);
-    if (!code || *code < settings.asciiStart || *code > settings.asciiEnd) continue;
-    const int row = *code - settings.asciiStart + 1;
-    sampleRows.push_back(row);
-    sampleWidth += std::clamp(document.table().width(row), 0, settings.fontXMax.value()) * zoom;
+    const std::optional<int> row = rowOf(settings, page, c);
+    if (!row) continue;
+    sampleRows.push_back(*row);
+    sampleWidth += std::clamp(document.table().width(*row), 0, settings.fontXMax.value()) * zoom;
   }
   const int sampleHeight = sampleRows.empty() ? 0 : glyphHeight + 8;
   Canvas canvas = canvasOf(std::max<std::int64_t>(std::int64_t{columns} * cellWidth, sampleWidth + 8) + 4,

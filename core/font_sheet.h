@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clip_report.h"
@@ -24,6 +25,10 @@ struct SheetOptions {
   std::u32string sample;    // a line drawn from the glyphs, empty for none
   int columns = 16;         // glyphs a row of the grid
 };
+
+// The characters of `sample` that have no glyph in the document (no code in its page, or a code
+// outside its range): the sheet's sample line leaves them out.
+std::u32string charactersWithoutGlyph(const Document& document, std::u32string_view sample);
 
 // The document must be in normal form. `clips`, when known, frames the glyphs the cell cut (red)
 // and those cut by their width (orange).

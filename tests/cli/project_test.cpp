@@ -197,6 +197,13 @@ TEST_F(Projects, SheetsArePngPicturesOfTheFont) {
   ASSERT_EQ(runCli({"sheet", path("menu.txt"), "-o", path("table.png")}).status, kExitSuccess);
   ASSERT_EQ(runCli(with({"sheet"}, {"--font", "DejaVu Sans", "--range", "65-70", "-o", path("render.png")})).status, kExitSuccess);
   EXPECT_TRUE(readFile(path("render.png")).starts_with("\x89PNG\r\n\x1a\n"));
+  // A sample character outside the range or the page is named, and the line is drawn without it.
+  const Result partly = runCli(with({"sheet"}, {"--font", "DejaVu Sans", "--range", "65-70", "-o", path("partly.png"),
+                                                "--sample", "AZB\xF0\x9F\x98\x80"}));
+  ASSERT_EQ(partly.status, kExitSuccess);
+  EXPECT_EQ(partly.err, "sample characters without a glyph in this font, left out: U+005A U+1F600\n");
+  ASSERT_EQ(runCli(with({"sheet"}, {"--font", "DejaVu Sans", "--range", "65-70", "-o", path("ab.png"), "--sample", "AB"})).err, "");
+  EXPECT_EQ(readFile(path("partly.png")), readFile(path("ab.png")));
   EXPECT_EQ(runCli({"sheet", path("menu.rfont")}).status, kExitUsage);
 }
 
