@@ -189,7 +189,12 @@ void ProjectActions::SaveSheetClick() {
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) throw core::Error("Cannot create file " + core::quotedText(fileName(name)));
   const core::WriteNotices notices = core::writeFileAtomically(fileName(name), png.toStdString());
-  context_.showStatus(notices.empty() ? QStringLiteral("Образец сохранён: ") + name : QString::fromStdString(notices.front()));
+  QString status = notices.empty() ? QStringLiteral("Образец сохранён: ") + name : QString::fromStdString(notices.front());
+  // The sample line leaves out what the font has no glyph for: said, not dropped unseen.
+  if (const std::u32string missing = core::charactersWithoutGlyph(shown, options.sample); !missing.empty()) {
+    status += QStringLiteral("; в строке образца нет глифов для: ") + QString::fromStdU32String(missing);
+  }
+  context_.showStatus(status);
 }
 
 }  // namespace ui

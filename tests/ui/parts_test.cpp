@@ -464,6 +464,14 @@ class PartsTest : public QObject {
         if (saved.pixel(x, y) != qRgb(rgb[0], rgb[1], rgb[2])) QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
       }
     }
+    QCOMPARE(form.window->statusBar()->currentMessage(), QStringLiteral("Образец сохранён: ") + dir.filePath(QStringLiteral("sheet.png")));
+    // What the sample holds beyond the font is named in the status line.
+    form.at<QLineEdit>("SampleText")->setText(QStringLiteral("Hello € 😀"));
+    form.dialogs->fileAnswers << dir.filePath(QStringLiteral("other"));
+    form.window->findChild<QAction*>(QStringLiteral("SaveSheet"))->trigger();
+    QCOMPARE(form.window->statusBar()->currentMessage(), QStringLiteral("Образец сохранён: ") +
+                                                             dir.filePath(QStringLiteral("other.png")) +
+                                                             QStringLiteral("; в строке образца нет глифов для: 😀"));
   }
 
   // A screen reader reads the export text, even the largest, from the view's own bytes.
