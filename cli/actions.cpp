@@ -51,6 +51,12 @@ void keepOnly(core::Document& document, std::u32string_view keep, Output& err) {
     err << "characters not in " << core::codePage(document.settings().codePage).caption << ", skipped:";
     writeCodePoints(outside, err);
   }
+  const std::u32string beyond = core::charactersOutsideRange(document, keep);
+  if (!beyond.empty()) {
+    err << "characters outside codes " << document.settings().asciiStart.value() << " ... "
+        << document.settings().asciiEnd.value() << ", skipped:";
+    writeCodePoints(beyond, err);
+  }
   document.apply(core::keepOnlyEdit(document, keep), core::Document::Inverse::None);
 }
 

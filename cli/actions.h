@@ -57,7 +57,7 @@ std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset);
 // " U+0041 U+1F600": the first twenty characters, how many more, and the line's end.
 void writeCodePoints(std::u32string_view characters, Output& err);
 
-// Leaves only the glyphs of `keep`; the characters the page lacks are named on `err`.
+// Leaves only the glyphs of `keep`; the characters the page or the range lacks are named on `err`.
 void keepOnly(core::Document& document, std::u32string_view keep, Output& err);
 
 // Writes the export text of a document in normal form where `output` says.

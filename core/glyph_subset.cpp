@@ -65,4 +65,15 @@ std::u32string charactersOutsidePage(const Document& document, std::u32string_vi
   return outside;
 }
 
+std::u32string charactersOutsideRange(const Document& document, std::u32string_view keep) {
+  const Settings& settings = document.settings();
+  const CodePage& page = codePage(settings.codePage);
+  std::u32string outside;
+  for (const char32_t c : keep) {
+    const std::optional<std::uint8_t> code = page.fromUnicode(c);
+    if (c >= 0x20 && code && (*code < settings.asciiStart || *code > settings.asciiEnd)) outside += c;
+  }
+  return outside;
+}
+
 }  // namespace core

@@ -19,5 +19,8 @@ Edit keepOnlyEdit(const Document& document, std::u32string_view keep);
 
 // The characters of `keep` that the document's code page lacks (they keep no glyph), in order.
 std::u32string charactersOutsidePage(const Document& document, std::u32string_view keep);
+// The characters of `keep` that the page has but whose codes the range leaves out, in order;
+// control characters (a text's line ends and tabs) are not counted.
+std::u32string charactersOutsideRange(const Document& document, std::u32string_view keep);
 
 }  // namespace core

@@ -251,11 +251,19 @@ void GlyphPart::KeepOnlyClick() {
   const std::u32string keep = core::charactersOfUtf8(typed->toStdString(), "text");
   document.perform(QStringLiteral("Оставить только символы"),
                    [&] { document.apply(core::keepOnlyEdit(document.document(), keep)); });
-  const std::u32string outside = core::charactersOutsidePage(document.document(), keep);
-  if (!outside.empty()) {
-    context_.showStatus(QStringLiteral("нет в кодовой странице, пропущено: ") +
-                        QString::fromStdU32String(outside));
+  // What cannot be kept is said: characters the page lacks, and those the range leaves out.
+  QStringList skipped;
+  if (const std::u32string outside = core::charactersOutsidePage(document.document(), keep); !outside.empty()) {
+    skipped << QStringLiteral("нет в кодовой странице, пропущено: ") + QString::fromStdU32String(outside);
   }
+  if (const std::u32string beyond = core::charactersOutsideRange(document.document(), keep); !beyond.empty()) {
+    const core::Settings& settings = document.settings();
+    skipped << QStringLiteral("вне кодов %1 ... %2, пропущено: ")
+                       .arg(settings.asciiStart.value())
+                       .arg(settings.asciiEnd.value()) +
+                   QString::fromStdU32String(beyond);
+  }
+  if (!skipped.isEmpty()) context_.showStatus(skipped.join(QStringLiteral("; ")));
 }
 
 void GlyphPart::EditMemoMouseDown(core::GlyphPixel pixel, bool ink) {

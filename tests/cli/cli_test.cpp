@@ -360,7 +360,9 @@ TEST_F(Cli, GlyphSubsetsKeepOnlyTheCharactersNamed) {
                                   "--height", "16", "--max-width", "16", "--chars", "AC", "--chars-from",
                                   path("main.c"), "--format", "txt", "-o", path("font.txt")});
   ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
-  EXPECT_NE(rendered.err.find("characters not in KOI8-R, skipped: U+20AC\n"), std::string::npos) << rendered.err;
+  // What the page lacks, and what the range leaves out (the line ends a source file holds are no
+  // glyphs anyone asked for).
+  EXPECT_EQ(rendered.err, "characters not in KOI8-R, skipped: U+20AC\ncharacters outside codes 40 ... 255, skipped: U+0022 U+0020\n");
 
   core::Document document;
   core::Settings settings = document.settings();

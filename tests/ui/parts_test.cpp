@@ -380,6 +380,14 @@ class PartsTest : public QObject {
     }
     form.doc().undo();
     QCOMPARE(total->text(), gfxTotal);
+
+    // A character the page has but the range leaves out is said as well.
+    core::Settings upper = form.doc().settings();
+    upper.asciiStart.set(0xC0);
+    form.doc().perform(QStringLiteral("ASCII_START"), [&] { form.doc().apply({upper, {}}); });
+    form.dialogs->textAnswers << QStringLiteral("AБ");
+    form.window->findChild<QAction*>(QStringLiteral("KeepOnly"))->trigger();
+    QCOMPARE(form.window->statusBar()->currentMessage(), QStringLiteral("вне кодов 192 ... 255, пропущено: A"));
   }
 
   // The font list offers the installed bitmap fonts, marked; one picked is drawn from its file
