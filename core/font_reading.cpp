@@ -95,9 +95,7 @@ std::optional<FontNote> readFontNote(std::string_view text) {
 }
 
 void applyFontNote(const FontNote& note, Settings& settings) {
-  settings.fontName = note.fontName;
-  settings.size.set(note.size);
-  settings.sizeInPixels = note.pixels;
+  setNamedFont(settings, note.fontName, note.size, note.pixels);
   settings.bold = note.bold;
   settings.italic = note.italic;
   settings.codePage = note.page;

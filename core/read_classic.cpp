@@ -37,10 +37,8 @@ void readFontComment(TextCursor& text, Settings& settings) {
       ++i;
     }
   }
-  settings.fontName = cp1251ToUtf8(name);
   TextCursor number(line.substr(size + sizeField.size(), bold - size - sizeField.size()));
-  settings.size.set(number.integer("a size"));
-  settings.sizeInPixels = false;
+  setNamedFont(settings, cp1251ToUtf8(name), number.integer("a size"), false);
   settings.bold = line.substr(bold + boldField.size(), italic - bold - boldField.size()) == "True";
   settings.italic = line.substr(italic + italicField.size()).starts_with("True");
 }

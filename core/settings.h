@@ -104,4 +104,17 @@ struct Settings {
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// The font a file names: its family and size. A font file chosen for another font or size (a
+// bitmap font's strike) no longer draws it; the family is looked up instead.
+inline void setNamedFont(Settings& settings, std::string name, std::int64_t size, bool inPixels) {
+  SpinValue named = settings.size;
+  named.set(size);
+  if (name != settings.fontName || named != settings.size || inPixels != settings.sizeInPixels) {
+    settings.fontFile.clear();
+  }
+  settings.fontName = std::move(name);
+  settings.size = named;
+  settings.sizeInPixels = inPixels;
+}
+
 }  // namespace core

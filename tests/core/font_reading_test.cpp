@@ -186,6 +186,43 @@ TEST(FontReading, AFontNameIsNotTakenForCode) {
   }
 }
 
+// A file names its font: the font file the settings had (a bitmap font's strike) stays only when
+// the file is of that same font and size, in every format that names the font.
+TEST(FontReading, AFileOfAnotherFontLeavesTheFontFileBehind) {
+  Settings strike;
+  strike.fontName = "Terminus";
+  strike.size.set(16);
+  strike.sizeInPixels = true;
+  strike.fontFile = "/fonts/ter-u16n.pcf.gz";
+  struct Case {
+    const char* name;
+    int size;
+    bool pixels;
+    bool keepsFile;  // in the formats that hold pixels; the classic ones hold points only
+  };
+  const Case cases[] = {{"Terminus", 16, true, true}, {"Terminus", 12, true, false}, {"DejaVu Sans", 16, true, false}};
+  for (const Case& c : cases) {
+    Document document = randomTable(8, 3, CodePageId::Cp1251, 5);
+    Settings settings = document.settings();
+    settings.fontName = c.name;
+    settings.size.set(c.size);
+    settings.sizeInPixels = c.pixels;
+    document.apply({settings, {}});
+    for (const ExportFormat& format : exportFormats()) {
+      if (format.id == "txt") continue;  // a table file names no font: the settings' stays
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.size) + " in " + std::string(format.id));
+      ExportOptions options;
+      options.name = "f";
+      Document opened;
+      opened.apply({strike, {}});
+      opened.apply(openFontText(format.write(document, options), opened.settings(), "font").edit);
+      const bool classic = format.id == "cpp" || format.id == "asm";
+      EXPECT_EQ(opened.settings().fontName, c.name);
+      EXPECT_EQ(opened.settings().fontFile, c.keepsFile && !classic ? strike.fontFile : "");
+    }
+  }
+}
+
 // A GFX font as another converter writes it: other names, hex bytes, a glyph a line with
 // comments, 32-bit offsets, a box reaching below the line's cell.
 TEST(FontReading, GfxFontsOfOtherConvertersOpen) {

@@ -440,6 +440,27 @@ class PartsTest : public QObject {
     reopened.apply(core::openFontText(text, reopened.settings(), "terminus.h").edit);
     QCOMPARE(reopened.table().mask(a, top).narrowValue(), 0x3D);
 
+    // A file that names another font is that font's, not the strike file's; undone, the strike
+    // is back.
+    core::Document other;
+    core::Settings dejaVu = other.settings();
+    dejaVu.fontName = "DejaVu Sans";
+    dejaVu.asciiStart.set(65), dejaVu.asciiEnd.set(66);
+    other.apply({dejaVu, {}});
+    other.apply(core::normaliseEdit(other));
+    core::ExportOptions named;
+    named.name = "dejavu";
+    std::ofstream(dir.filePath(QStringLiteral("dejavu.h")).toStdString(), std::ios::binary)
+        << core::findExportFormat("c")->write(other, named);
+    form.dialogs->fileAnswers << dir.filePath(QStringLiteral("dejavu.h"));
+    form.at<QAbstractButton>("LoadFrom")->click();
+    QCOMPARE(form.dialogs->errors, QStringList());
+    QCOMPARE(settings.fontName, std::string("DejaVu Sans"));
+    QCOMPARE(settings.fontFile, std::string());
+    QVERIFY(form.at("FontSize")->isEnabled());
+    form.doc().undo();
+    QVERIFY(QString::fromStdString(settings.fontFile).endsWith(QStringLiteral("ter-u16n_cp1251.pcf.gz")));
+
     auto* name = form.at<QLineEdit>("FontName");
     name->setText(QStringLiteral("DejaVu Sans"));
     QTest::keyClick(name, Qt::Key_Return);
