@@ -3,7 +3,9 @@
 // code page keep their bytes, and the page becomes that one.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/decimal.h"
@@ -38,9 +40,37 @@ std::int64_t number(std::string_view word, std::size_t line, std::string_view wh
 
 std::string unquoted(std::string_view word) {
   if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
-  std::string upper(word);
-  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return upper;
+  return std::string(word);
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return text;
+}
+
+// A pixel size as a name states it: up to four digits, else none.
+std::optional<int> pixelSize(std::string_view text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  int value = 0;
+  for (const char c : text) value = value * 10 + (c - '0');
+  return value;
+}
+
+// The fields of an XLFD name, "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso10646-1": the
+// family is field 2, the weight 3, the slant 4 and the pixel size 7. Empty for another name.
+std::vector<std::string_view> xlfdFields(std::string_view name) {
+  std::vector<std::string_view> fields;
+  if (!name.starts_with('-')) return fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = name.find('-', start);
+    fields.push_back(name.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  if (fields.size() != 15) fields.clear();
+  return fields;
 }
 
 int hexValue(char c) {
@@ -71,6 +101,7 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
   std::optional<FontNote> note;
   std::optional<std::int64_t> noteBaseline;
   std::map<std::string, std::string, std::less<>> properties;
+  std::string_view fontName;  // the FONT line's, an XLFD name as a rule
   std::int64_t boxWidth = 0, boxHeight = 0, boxLeft = 0, boxBottom = 0, fontAdvance = -1;
   std::vector<BdfGlyph> glyphs;
   BdfGlyph* glyph = nullptr;
@@ -115,6 +146,8 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
       }
     } else if (keyword == "STARTPROPERTIES") {
       inProperties = true;
+    } else if (keyword == "FONT" && !glyph && parts.size() >= 2) {
+      fontName = content.substr(content.find(parts[1]));
     } else if (keyword == "FONTBOUNDINGBOX") {
       boxWidth = field(1, "the box's width"), boxHeight = field(2, "the box's height");
       boxLeft = field(3, "the box's x offset"), boxBottom = field(4, "the box's y offset");
@@ -161,7 +194,25 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
   };
   Settings settings = current;
   if (note) applyFontNote(*note, settings);
-  const std::string registry = property("CHARSET_REGISTRY"), encoding = property("CHARSET_ENCODING");
+  if (!note) {
+    // Another source's font: its family, pixel size and style, from its properties or else from
+    // the fields of its XLFD name, so that it is not taken for the font the settings had.
+    const std::vector<std::string_view> xlfd = xlfdFields(fontName);
+    const auto named = [&](std::string_view key, std::size_t field) {
+      std::string value = property(key);
+      return value.empty() && !xlfd.empty() ? std::string(xlfd[field]) : value;
+    };
+    const std::string family = named("FAMILY_NAME", 2);
+    const std::optional<int> pixels = pixelSize(named("PIXEL_SIZE", 7));
+    if (!family.empty() && pixels) {
+      setNamedFont(settings, family, *pixels, true);
+      settings.bold = upperCase(named("WEIGHT_NAME", 3)).find("BOLD") != std::string::npos;
+      const std::string slant = upperCase(named("SLANT", 4));
+      settings.italic = slant == "I" || slant == "O";
+    }
+  }
+  const std::string registry = upperCase(property("CHARSET_REGISTRY"));
+  const std::string encoding = upperCase(property("CHARSET_ENCODING"));
   const bool unicode = registry == "ISO10646";
   if (!unicode) {
     bool known = false;

@@ -186,6 +186,41 @@ TEST(FontReading, AFontNameIsNotTakenForCode) {
   }
 }
 
+// Another source's BDF names its font in properties, or else in its XLFD name; a font named
+// neither way leaves the settings' font as it was.
+TEST(FontReading, ABdfFontIsNamedByItsPropertiesOrItsXlfdName) {
+  struct Case {
+    const char* font;
+    const char* properties;
+    const char* name;
+    int size;
+    bool bold;
+    bool italic;
+  };
+  const Case cases[] = {
+      {"-misc-fixed-bold-o-normal--13-120-75-75-c-70-iso10646-1", "", "fixed", 13, true, true},
+      {"-misc-fixed-bold-o-normal--13-120-75-75-c-70-iso10646-1",
+       "FAMILY_NAME \"Fixed Wide\"\nPIXEL_SIZE 14\nWEIGHT_NAME \"Medium\"\nSLANT \"R\"\n", "Fixed Wide", 14, false, false},
+      {"u8g2_font_5x7", "FAMILY_NAME \"Fixed\"\nPIXEL_SIZE 7\nWEIGHT_NAME \"DemiBold\"\nSLANT \"I\"\n", "Fixed", 7, true, true},
+      {"u8g2_font_5x7", "", "Arial", 12, false, false},                                       // no name at all
+      {"-misc-fixed-medium-r-normal--*-120-75-75-c-70-iso10646-1", "", "Arial", 12, false, false},  // no size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + c.properties);
+    const std::string bdf = std::string("STARTFONT 2.1\nFONT ") + c.font + "\nSIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -2\n" +
+                            "STARTPROPERTIES 1\n" + c.properties + "ENDPROPERTIES\nCHARS 1\n" +
+                            "STARTCHAR A\nENCODING 65\nDWIDTH 5 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\nENDFONT\n";
+    Document document;
+    document.apply(openFontText(bdf, document.settings(), "font.bdf").edit);
+    const Settings& settings = document.settings();
+    EXPECT_EQ(settings.fontName, c.name);
+    EXPECT_EQ(settings.size.value(), c.size);
+    EXPECT_EQ(settings.sizeInPixels, c.size != 12);
+    EXPECT_EQ(settings.bold, c.bold);
+    EXPECT_EQ(settings.italic, c.italic);
+  }
+}
+
 // A file names its font: the font file the settings had (a bitmap font's strike) stays only when
 // the file is of that same font and size, in every format that names the font.
 TEST(FontReading, AFileOfAnotherFontLeavesTheFontFileBehind) {
@@ -284,6 +319,10 @@ TEST(FontReading, BdfFontsOfAnySourceOpen) {
   ASSERT_EQ(read.format, findExportFormat("bdf"));
   document.apply(read.edit);
   const Settings& settings = document.settings();
+  // Its own font, not the one the settings had.
+  EXPECT_EQ(settings.fontName, "hand");
+  EXPECT_EQ(settings.size.value(), 8);
+  EXPECT_TRUE(settings.sizeInPixels);
   // Windows-1251 has 'A' (65) and 'й' (U+0439, 0xE9); the smiling face has no code there.
   EXPECT_EQ(settings.asciiStart.value(), 65);
   EXPECT_EQ(settings.asciiEnd.value(), 0xE9);
