@@ -46,6 +46,8 @@ void writeCodePoints(std::u32string_view characters, Output& err) {
 }
 
 void keepOnly(core::Document& document, std::u32string_view keep, Output& err) {
+  // An empty text or file (a pattern that matched nothing) would leave an empty font unseen.
+  if (keep.empty()) err << "no characters to keep: every glyph is left empty\n";
   const std::u32string outside = core::charactersOutsidePage(document, keep);
   if (!outside.empty()) {
     err << "characters not in " << core::codePage(document.settings().codePage).caption << ", skipped:";

@@ -387,6 +387,12 @@ TEST_F(Cli, GlyphSubsetsKeepOnlyTheCharactersNamed) {
   ASSERT_EQ(subset.status, kExitSuccess) << subset.err;
   EXPECT_EQ(whole.err, "flash bytes in gfx: 25 for 2 glyphs; largest glyphs: 65 'A' 8, 66 'B' 8\n");
   EXPECT_EQ(subset.err, "flash bytes in gfx: 24 for 2 glyphs; largest glyphs: 65 'A' 8, 66 'B' 7\n");
+  // Nothing to keep (an empty file) empties every glyph, and says so.
+  std::ofstream(path("empty.c"), std::ios::binary).flush();
+  const Result none = runCli({"convert", data("example/table.txt"), "--format", "gfx", "--chars-from", path("empty.c"),
+                              "-o", path("c.h")});
+  ASSERT_EQ(none.status, kExitSuccess);
+  EXPECT_EQ(none.err, "no characters to keep: every glyph is left empty\n");
 
   struct Case {
     std::string content;
