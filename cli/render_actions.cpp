@@ -48,6 +48,11 @@ RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit
     }
     settings.size.set(rasterizer.font().pixelsPerEm);
     settings.sizeInPixels = true;
+    if (settings.italic) {
+      // Its bitmaps have no outline to slant: the comments must not call the font italic.
+      err << core::quotedText(settings.fontFile) << " is a bitmap font: it has no slant, --italic is left out\n";
+      settings.italic = false;
+    }
     rasterizer.setFont(core::fontRequest(settings));
   }
   const std::u32string characters = core::rangeText(settings);

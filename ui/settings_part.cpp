@@ -236,6 +236,9 @@ void SettingsPart::showPixelSize() {
   FontSize->setEnabled(!font.fixedSize);
   FontSize->setToolTip(font.fixedSize ? QStringLiteral("Растровый шрифт: размер задан самим шрифтом")
                                       : QStringLiteral("Размер в пунктах, или в пикселях: 16px"));
+  // Nor is there an outline to slant.
+  Italic->setEnabled(!font.fixedSize);
+  Italic->setToolTip(font.fixedSize ? QStringLiteral("Растровый шрифт: наклона нет") : QStringLiteral("Наклонный"));
 }
 
 void SettingsPart::styleChanged(const QString& name, bool core::Settings::*field, bool value) {
@@ -282,6 +285,7 @@ void SettingsPart::changeFont(const QString& name, const QString& file, int stri
   if (strikePixels > 0) {
     next.size.set(strikePixels);
     next.sizeInPixels = true;
+    next.italic = false;  // a strike's bitmaps have no outline to slant
   }
   FontName->setModified(false);
   document.perform(changeText(QStringLiteral("Шрифт"), before, name), [&] {

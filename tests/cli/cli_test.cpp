@@ -450,8 +450,8 @@ TEST_F(Cli, EveryExportConvertsBack) {
   EXPECT_NE(other.out.find("codes 192 ... 223 of KOI8-R"), std::string::npos);
 }
 
-// A bitmap font renders at its own size, whatever --size says, and --fit size has nothing to
-// fit; fonts --bitmap lists the installed ones with their files.
+// A bitmap font renders at its own size, whatever --size says, upright whatever --italic says,
+// and --fit size has nothing to fit; fonts --bitmap lists the installed ones with their files.
 TEST_F(Cli, BitmapFontsRenderAtTheirOwnSize) {
   const std::string terminus = "/usr/share/fonts/X11/misc/ter-u16n_cp1251.pcf.gz";
   ASSERT_TRUE(fs::exists(terminus)) << terminus << " is missing (Debian package xfonts-terminus)";
@@ -460,6 +460,12 @@ TEST_F(Cli, BitmapFontsRenderAtTheirOwnSize) {
   ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
   EXPECT_TRUE(rendered.out.starts_with("/* Terminus 16 px, codes 192 ... 192 of Windows-1251, 16 rows, 8 columns.\n"));
   EXPECT_NE(rendered.out.find("{0x3C}, {0x42}, {0x42}, {0x42}, {0x42}, {0x7E}"), std::string::npos);  // А
+  // Nor has it a slant: --italic is said to be left out, and the font is not called italic.
+  const Result italic = runCli({"render", "--font-file", terminus, "--italic", "--range", "0xC0-0xC0", "--height", "16",
+                                "--format", "c", "--name", "t"});
+  ASSERT_EQ(italic.status, kExitSuccess) << italic.err;
+  EXPECT_EQ(italic.err, terminus + " is a bitmap font: it has no slant, --italic is left out\n");
+  EXPECT_EQ(italic.out, rendered.out);
   const Result fitted = runCli({"render", "--font-file", terminus, "--fit", "size"});
   EXPECT_EQ(fitted.status, kExitFailure);
   EXPECT_EQ(fitted.err, "--fit size: " + terminus + " is a bitmap font of one size\n");

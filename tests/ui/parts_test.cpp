@@ -391,9 +391,12 @@ class PartsTest : public QObject {
   }
 
   // The font list offers the installed bitmap fonts, marked; one picked is drawn from its file
-  // at its own size, which SIZE then shows and does not change; a family typed looks up again.
+  // at its own size, which SIZE then shows and does not change, and upright; a family typed
+  // looks up again.
   void bitmapFontsFromTheList() {
     Form form;
+    form.at<QAbstractButton>("Italic")->click();
+    QVERIFY(form.doc().settings().italic);
     form.at<QAbstractButton>("FontSelectButton")->click();
     auto* list = form.at<QListWidget>("FontSelect");
     QListWidgetItem* terminus = nullptr;
@@ -414,6 +417,9 @@ class PartsTest : public QObject {
     QCOMPARE(form.doc().undoText(), QStringLiteral("Шрифт Arial → Terminus"));
     QVERIFY(!form.at("FontSize")->isEnabled());
     QCOMPARE(form.at<QLabel>("SizePixels")->text().trimmed(), QStringLiteral("= 16 px"));
+    // A strike has no slant: the choice is off and cannot be made.
+    QVERIFY(!settings.italic);
+    QVERIFY(!form.at("Italic")->isEnabled());
     form.at<ui::SpinEdit>("YMax")->setValue(16);
     form.capture();
     const core::Document& document = form.doc().document();
@@ -466,6 +472,7 @@ class PartsTest : public QObject {
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(settings.fontFile, std::string());
     QVERIFY(form.at("FontSize")->isEnabled());
+    QVERIFY(form.at("Italic")->isEnabled());
   }
 
   // Сохранить образец PNG: the window writes the sheet rasterfont-cli sheet draws, its sample
