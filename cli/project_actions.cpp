@@ -88,6 +88,7 @@ void init(const InitCommand& command, Output& err) {
   project.settings.fontName = rendered.document.settings().fontName;
   project.settings.size = rendered.document.settings().size;  // a bitmap font's strike size
   project.settings.sizeInPixels = rendered.document.settings().sizeInPixels;
+  project.settings.italic = rendered.document.settings().italic;  // a strike's slant left out
   if (command.render.fit != RenderCommand::Fit::None) {  // what the fit chose is the project's
     const core::Settings& fitted = rendered.document.settings();
     project.settings.fontY = fitted.fontY, project.settings.fontXMax = fitted.fontXMax, project.settings.size = fitted.size;

@@ -466,6 +466,10 @@ TEST_F(Cli, BitmapFontsRenderAtTheirOwnSize) {
   ASSERT_EQ(italic.status, kExitSuccess) << italic.err;
   EXPECT_EQ(italic.err, terminus + " is a bitmap font: it has no slant, --italic is left out\n");
   EXPECT_EQ(italic.out, rendered.out);
+  const Result project = runCli({"init", path("t.rfont"), "--font-file", terminus, "--italic"});
+  ASSERT_EQ(project.status, kExitSuccess) << project.err;
+  EXPECT_EQ(project.err, italic.err);
+  EXPECT_NE(readFile(path("t.rfont")).find("\nitalic no\n"), std::string::npos);
   const Result fitted = runCli({"render", "--font-file", terminus, "--fit", "size"});
   EXPECT_EQ(fitted.status, kExitFailure);
   EXPECT_EQ(fitted.err, "--fit size: " + terminus + " is a bitmap font of one size\n");
