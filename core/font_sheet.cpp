@@ -116,8 +116,7 @@ void drawGlyph(Canvas& canvas, const Document& document, int row, int x, int y, 
 // leaves its code out.
 std::optional<int> rowOf(const Settings& settings, const CodePage& page, char32_t c) {
   const std::optional<std::uint8_t> code = page.fromUnicode(c);
-  if (!code || *code < settings.asciiStart || *code > settings.asciiEnd) return std::nullopt;
-  return *code - settings.asciiStart + 1;
+  return code ? settings.rowOfCode(*code) : std::nullopt;
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ std::u32string charactersOutsideRange(const Document& document, std::u32string_v
   std::u32string outside;
   for (const char32_t c : keep) {
     const std::optional<std::uint8_t> code = page.fromUnicode(c);
-    if (c >= 0x20 && code && (*code < settings.asciiStart || *code > settings.asciiEnd)) outside += c;
+    if (c >= 0x20 && code && !settings.rowOfCode(*code)) outside += c;
   }
   return outside;
 }

@@ -260,11 +260,12 @@ AppliedCorrections applyCorrections(const Document& captured, const std::vector<
   const Settings& settings = captured.settings();
   AppliedCorrections applied;
   for (const GlyphCorrection& correction : corrections) {
-    if (correction.code < settings.asciiStart || correction.code > settings.asciiEnd) {
+    const std::optional<int> found = settings.rowOfCode(correction.code);
+    if (!found) {
       applied.outsideRange.push_back(correction.code);
       continue;
     }
-    const int row = correction.code - settings.asciiStart + 1;
+    const int row = *found;
     std::vector<RowMask> rows(static_cast<std::size_t>(settings.fontY.value()));
     for (int y = 0; y < settings.fontY; ++y) rows[static_cast<std::size_t>(y)] = captured.table().mask(row, y);
     bool beyond = false;

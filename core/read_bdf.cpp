@@ -193,8 +193,9 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
     return cursor.integer("a number");
   };
   Settings settings = current;
-  if (note) applyFontNote(*note, settings);
-  if (!note) {
+  if (note) {
+    applyFontNote(*note, settings);
+  } else {
     // Another source's font: its family, pixel size and style, from its properties or else from
     // the fields of its XLFD name, so that it is not taken for the font the settings had.
     const std::vector<std::string_view> xlfd = xlfdFields(fontName);

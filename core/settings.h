@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/code_page.h"
@@ -95,6 +96,11 @@ struct Settings {
   // Code of the character in table row `row` (from 1), modulo 256.
   std::uint8_t codeOfRow(int row) const {
     return static_cast<std::uint8_t>((asciiStart + row - 1) & 0xFF);
+  }
+  // Table row (from 1) of the character of `code`; none when the range leaves the code out.
+  std::optional<int> rowOfCode(int code) const {
+    if (code < asciiStart || code > asciiEnd) return std::nullopt;
+    return code - asciiStart + 1;
   }
   // The table's shape: the heading row and a row per character; code, character, width and a
   // column per pixel row.
