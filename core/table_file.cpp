@@ -25,10 +25,28 @@ std::int32_t integerLine(LineReader& lines) {
   return parseInteger(numberLine(lines));
 }
 
+// A text of fewer than 9 lines is a table file only when it is one whole: its header numbers,
+// and exactly as many lines as they call for. A table of one glyph of one row, or of no rows,
+// is written that short and must open again; any other short text is still no table.
+bool isWholeShortTableFile(std::string_view text) {
+  LineReader lines(text);
+  const auto firstCode = lines.nextPlainNumber();
+  const auto rowCount = lines.nextPlainNumber();
+  const auto fontY = lines.nextPlainNumber();
+  const auto bytesPerLine = lines.nextPlainNumber();
+  if (!firstCode || !rowCount || !fontY || !bytesPerLine || *rowCount < 1 || *fontY < 0) return false;
+  const int glyphs = *rowCount - 1;  // below 9 lines, at most 2
+  if (glyphs > 2 || !lines.next().empty()) return false;
+  lines.skip(static_cast<std::size_t>(glyphs));
+  if (!lines.next().empty()) return false;
+  const std::int64_t byteLines = glyphs * *fontY * std::max(*bytesPerLine, 1);
+  return static_cast<std::int64_t>(countLines(text)) == glyphs + 6 + byteLines;
+}
+
 }  // namespace
 
 std::optional<Edit> tableFileEdit(std::string_view text, const Settings& current) {
-  if (!hasLines(text, kMinTableFileLines)) return std::nullopt;
+  if (!hasLines(text, kMinTableFileLines) && !isWholeShortTableFile(text)) return std::nullopt;
   LineReader lines(text);
   const std::int32_t firstCode = integerLine(lines);
   const std::int32_t rowCount = integerLine(lines);

@@ -15,7 +15,8 @@ inline constexpr std::size_t kMinTableFileLines = 9;
 // FONT_Y and FONT_X_MAX through their value rules, and every width and row the file holds
 // (byte j of a row weighs 256^j; up to 4 bytes per row, as the signed 32-bit number that narrow
 // tables hold; bytes past the 32nd are read and dropped). Nothing (no edit) for a text of fewer
-// than 9 lines. Every number is checked before the edit is made: a line that should be a number
+// than 9 lines, unless it is a whole table file of that few (one glyph of one row, a header
+// and its widths only). Every number is checked before the edit is made: a line that should be a number
 // and is not (a missing line reads as empty, a line longer than any number is none) throws the
 // conversion failure quoting it; a row count below 1 or a negative height throws naming the
 // value.

@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       start.codePage = document.settings().codePage;
       again.apply({start, {}});
       const core::OpenedFont reopened = core::openFontText(exported, again.settings(), "export");
-      if (reopened.format != &format && !reopened.edit.empty()) std::abort();
-      if (reopened.edit.empty()) continue;  // a table of no rows has fewer than 9 lines
+      if (reopened.format != &format || reopened.edit.empty()) std::abort();
       again.apply(reopened.edit);
       again.apply(core::normaliseEdit(again));
       const bool classic = format.id == "cpp" || format.id == "asm" || format.id == "txt";

@@ -159,7 +159,11 @@ void FileActions::loadFile(const QString& name) {
   export_.showText(core::readFile(fileName(name)), false);
   core::OpenedFont opened =
       core::openFontText(export_.TextPreView->rows()->bytes(), document.settings(), name.toStdString());
-  if (opened.edit.empty()) return;
+  if (opened.edit.empty()) {
+    // Too short a text to be a table: on show only, which the table alone would not tell.
+    context_.showStatus(QStringLiteral("Файл только показан: в нём меньше 9 строк, и это не файл таблицы"));
+    return;
+  }
   document.perform(QStringLiteral("Загрузка ") + QFileInfo(name).fileName(), [&] {
     document.apply(opened.edit);
     context_.refresh();

@@ -215,9 +215,33 @@ TEST(TableFile, BadFilesFailNamingTheLineAndChangeNothing) {
   }
 }
 
-TEST(TableFile, FewerThanNineLinesAreNoTable) {
-  EXPECT_FALSE(tableFileEdit("65\n2\n1\n1\n\n5\n\n1\n", Settings()).has_value());
-  EXPECT_FALSE(tableFileEdit("", Settings()).has_value());
+// A short text is no table unless it is a whole table file: the smallest tables are written in
+// fewer than 9 lines and open again.
+TEST(TableFile, FewerThanNineLinesAreATableOnlyWhenWhole) {
+  for (const char* text : {"", "65\n2\n1\n1\n\n5\n\n", "65\n2\n0\n1\n\n5\n\n1\n", "65\n2\n1\n1\nx\n5\n\n1\n",
+                           "65\n2\n1\n1\n\n5\n1\n\n", "one\n2\n1\n1\n\n5\n\n1\n", "65\n0\n0\n1\n\n\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(tableFileEdit(text, Settings()).has_value());
+  }
+  const auto oneRow = loaded("65\n2\n1\n1\n\n5\n\n17\n");
+  ASSERT_TRUE(oneRow);
+  EXPECT_EQ(oneRow->settings().asciiStart.value(), 65);
+  EXPECT_EQ(oneRow->settings().asciiEnd.value(), 65);
+  EXPECT_EQ(oneRow->settings().fontY.value(), 1);
+  EXPECT_EQ(oneRow->table().width(1), 5);
+  EXPECT_EQ(oneRow->table().mask(1, 0), RowMask(17));
+
+  // Every table of one glyph of at most one row, or of two of no rows, saved and opened again.
+  for (const Document& original : {documentWith(255, 0, {{6}}), documentWith(255, 1, {{6, 0x41}}),
+                                   documentWith(65, 0, {{6}, {7}})}) {
+    const std::string text = exported(original, "txt");
+    SCOPED_TRACE(text);
+    ASSERT_LT(countLines(text), kMinTableFileLines);
+    const auto back = loaded(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->settings(), original.settings());
+    EXPECT_EQ(exported(*back, "txt"), text);
+  }
 }
 
 }  // namespace

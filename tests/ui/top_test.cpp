@@ -527,15 +527,28 @@ class TopTest : public QObject {
     QCOMPARE(form().currentRow(), 1);
   }
 
-  void eightLineFileIsShownOnly() {
+  // A short text is shown only; a whole table file of that few lines (one glyph of one row)
+  // is a font like any other and loads.
+  void shortFilesAreShownOnlyUnlessWhole() {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("short.txt"));
-    writeBytes(file, "65\r\n2\r\n1\r\n1\r\n\r\n5\r\n\r\n6\r\n");
-    dialogs_->fileAnswers << file;
+    const QString notATable = dir.filePath(QStringLiteral("short.txt"));
+    writeBytes(notATable, "65\r\n2\r\n0\r\n1\r\n\r\n5\r\n\r\n6\r\n");
+    dialogs_->fileAnswers << notATable;
     at<QPushButton>("LoadFrom")->click();
     QVERIFY(at<ui::ExportTextView>("TextPreView")->isVisible());
-    QCOMPARE(at<ui::ExportTextView>("TextPreView")->toPlainText(), QStringLiteral("65\n2\n1\n1\n\n5\n\n6\n"));
+    QCOMPARE(at<ui::ExportTextView>("TextPreView")->toPlainText(), QStringLiteral("65\n2\n0\n1\n\n5\n\n6\n"));
     QCOMPARE(at<ui::SpinEdit>("FontIndexStart")->value(), 32);
+    QCOMPARE(at<QStatusBar>("StatusBar1")->currentMessage(),
+             QStringLiteral("Файл только показан: в нём меньше 9 строк, и это не файл таблицы"));
+
+    const QString oneGlyph = dir.filePath(QStringLiteral("one.txt"));
+    writeBytes(oneGlyph, "65\r\n2\r\n1\r\n1\r\n\r\n5\r\n\r\n6\r\n");
+    dialogs_->fileAnswers << oneGlyph;
+    at<QPushButton>("LoadFrom")->click();
+    QCOMPARE(at<ui::SpinEdit>("FontIndexStart")->value(), 65);
+    QCOMPARE(at<ui::SpinEdit>("FontIndexEnd")->value(), 65);
+    QCOMPARE(at<ui::SpinEdit>("YMax")->value(), 1);
+    QCOMPARE(form().document().table().mask(1, 0), core::RowMask(6));
   }
 
   void copyPutsTheViewOnTheClipboard() {
