@@ -251,8 +251,15 @@ InitCommand parseInit(const std::vector<std::string>& arguments) {
   addRenderOptions(options, command.render, namedFont);
   options["--corrections-from"] =
       fileOption("--corrections-from", [&](const std::string& v) { command.correctionsFrom = v; });
+  for (const auto& [name, given] : {std::pair{"--range", &command.rangeGiven}, {"--height", &command.heightGiven},
+                                    {"--max-width", &command.maxWidthGiven}}) {
+    options[name].apply = [apply = options[name].apply, given](const std::string& v) { apply(v), *given = true; };
+  }
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("init takes one project file");
+  if (!command.correctionsFrom.empty() && command.render.fit == RenderCommand::Fit::Cell) {
+    usageError("--fit cell and --corrections-from exclude each other: the corrected table gives the cell");
+  }
   if (namedFont && !command.render.font.file.empty()) usageError("--font and --font-file exclude each other");
   if (command.render.output.path != "-") usageError("init writes the project: -o goes with build");
   command.project = positional.front();
@@ -369,7 +376,7 @@ std::string usageText() {
   rasterfont-cli init PROJECT.rfont [render options] [--corrections-from FILE]
       Writes a project: the render options, the export (--format and its options) and, with
       --corrections-from, the hand corrections FILE (a table edited in the window) holds over
-      a fresh capture.
+      a fresh capture of its range and cell.
   rasterfont-cli build PROJECT.rfont [-o FILE] [--format FORMAT] [format options]
       Renders the project, applies its corrections and writes the export it names.
   rasterfont-cli verify PROJECT.rfont --against FILE

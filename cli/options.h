@@ -81,6 +81,7 @@ struct InitCommand {
   std::string project;
   RenderCommand render;
   std::string correctionsFrom;  // a table (a .bak edited in the window): its differences from a capture
+  bool rangeGiven = false, heightGiven = false, maxWidthGiven = false;  // which the table must agree with
 };
 
 // build PROJECT [-o FILE] [--format F] [format options]: the export the project names.

@@ -66,6 +66,25 @@ std::string exportText(const OutputOptions& output, const core::Document& docume
   return output.format->write(document, options);
 }
 
+// The corrected table gives the project its shape, as its cells are compared with a capture of
+// that shape: a range or cell given as well must be the same, or the user would get another.
+void checkGivenShape(const InitCommand& command, const core::Settings& shape) {
+  std::string differing;
+  const auto differs = [&](bool given, bool same, const std::string& what) {
+    if (given && !same) differing += (differing.empty() ? "" : ", ") + what;
+  };
+  const RenderCommand& given = command.render;
+  differs(command.rangeGiven, given.asciiStart == shape.asciiStart && given.asciiEnd == shape.asciiEnd,
+          "--range " + std::to_string(given.asciiStart) + "-" + std::to_string(given.asciiEnd));
+  differs(command.heightGiven, given.fontY == shape.fontY, "--height " + std::to_string(given.fontY));
+  differs(command.maxWidthGiven, given.fontXMax == shape.fontXMax, "--max-width " + std::to_string(given.fontXMax));
+  if (differing.empty()) return;
+  throw core::Error(core::quotedText(command.correctionsFrom) + " holds codes " + std::to_string(shape.asciiStart) +
+                    " ... " + std::to_string(shape.asciiEnd) + ", FONT_Y " + std::to_string(shape.fontY) +
+                    ", FONT_X_MAX " + std::to_string(shape.fontXMax) + ": the project takes that shape, not " +
+                    differing);
+}
+
 }  // namespace
 
 void init(const InitCommand& command, Output& err) {
@@ -78,6 +97,7 @@ void init(const InitCommand& command, Output& err) {
       throw core::Error(core::quotedText(command.correctionsFrom) + " is not a table file: it has fewer than 9 lines");
     }
     const core::Settings& shape = *opened.edit.settings;
+    checkGivenShape(command, shape);
     settings.asciiStart = shape.asciiStart, settings.asciiEnd = shape.asciiEnd;
     settings.fontY = shape.fontY, settings.fontXMax = shape.fontXMax;
     edited.cells = std::move(opened.edit.cells);

@@ -113,6 +113,34 @@ TEST_F(Projects, HandCorrectionsSurviveARebuildAtOtherSettings) {
   EXPECT_EQ(readFile(path("flat.rfont")), flat);
 }
 
+// The corrected table gives the project its range and cell: options that ask for another shape
+// fail and write nothing, where they had been dropped without a word (or, with --fit cell, had
+// laid the table over a capture of another cell, "correcting" every glyph).
+TEST_F(Projects, InitTakesTheShapeOfTheCorrectedTable) {
+  ASSERT_EQ(runCli(with({"render"}, with(kRender, {"--format", "txt", "-o", path("menu.bak")}))).status, kExitSuccess);
+  const std::string shape = path("menu.bak") + " holds codes 192 ... 223, FONT_Y 16, FONT_X_MAX 16: the project takes that shape, not ";
+  const struct {
+    std::vector<std::string> options;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--range", "0xC0-0xDF", "--height", "16", "--max-width", "16"}, kExitSuccess, "0 glyphs corrected over the capture"},
+      {{}, kExitSuccess, "0 glyphs corrected over the capture"},
+      {{"--range", "32-126"}, kExitFailure, shape + "--range 32-126\n"},
+      {{"--height", "20", "--max-width", "24"}, kExitFailure, shape + "--height 20, --max-width 24\n"},
+      {{"--fit", "cell"}, kExitUsage, "--fit cell and --corrections-from exclude each other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    fs::remove(path("menu.rfont"));
+    const Result init = runCli(with({"init", path("menu.rfont"), "--font", "DejaVu Sans", "--corrections-from",
+                                     path("menu.bak")}, c.options));
+    EXPECT_EQ(init.status, c.status);
+    EXPECT_NE(init.err.find(c.err), std::string::npos) << init.err;
+    EXPECT_EQ(fs::exists(path("menu.rfont")), c.status == kExitSuccess);
+  }
+}
+
 // verify: 0 for what build writes, 1 naming the glyphs that differ, and it never writes.
 TEST_F(Projects, VerifyCatchesAChangedPixel) {
   ASSERT_EQ(runCli(with({"init", path("menu.rfont")}, kRender)).status, kExitSuccess);
