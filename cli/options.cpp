@@ -376,7 +376,8 @@ std::string usageText() {
   rasterfont-cli init PROJECT.rfont [render options] [--corrections-from FILE]
       Writes a project: the render options, the export (--format and its options) and, with
       --corrections-from, the hand corrections FILE (a table edited in the window) holds over
-      a fresh capture of its range and cell.
+      a fresh capture of its range and cell (and of the font and code page it names, where
+      the options do not).
   rasterfont-cli build PROJECT.rfont [-o FILE] [--format FORMAT] [format options]
       Renders the project, applies its corrections and writes the export it names.
   rasterfont-cli verify PROJECT.rfont --against FILE

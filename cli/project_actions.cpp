@@ -100,6 +100,14 @@ void init(const InitCommand& command, Output& err) {
     checkGivenShape(command, shape);
     settings.asciiStart = shape.asciiStart, settings.asciiEnd = shape.asciiEnd;
     settings.fontY = shape.fontY, settings.fontXMax = shape.fontXMax;
+    // An export names the font and page it was captured in: what the command line leaves open
+    // is taken from there, or every glyph would count as corrected and carry another page's name.
+    const FontOptions& font = command.render.font;
+    if (!font.isGiven("--font") && font.file.empty()) settings.fontName = shape.fontName;
+    if (!font.isGiven("--size")) settings.size = shape.size, settings.sizeInPixels = shape.sizeInPixels;
+    if (!font.isGiven("--bold")) settings.bold = shape.bold;
+    if (!font.isGiven("--italic")) settings.italic = shape.italic;
+    if (!font.isGiven("--codepage")) settings.codePage = shape.codePage;
     edited.cells = std::move(opened.edit.cells);
   }
   RenderedFont rendered = renderFont(settings, command.render.dpi, command.render.fit, err);

@@ -139,6 +139,25 @@ TEST_F(Projects, InitTakesTheShapeOfTheCorrectedTable) {
     EXPECT_NE(init.err.find(c.err), std::string::npos) << init.err;
     EXPECT_EQ(fs::exists(path("menu.rfont")), c.status == kExitSuccess);
   }
+
+  // An export names its font and page: what the command line leaves open comes from there, where
+  // "Arial" and Windows-1251 had been taken, every glyph counted as corrected.
+  ASSERT_EQ(runCli({"render", "--font", "DejaVu Sans", "--bold", "--codepage", "koi8-r", "--range", "192-255", "--format",
+                    "gfx", "-o", path("koi8.h")})
+                .status,
+            kExitSuccess);
+  const Result named = runCli({"init", path("koi8.rfont"), "--corrections-from", path("koi8.h")});
+  ASSERT_EQ(named.status, kExitSuccess) << named.err;
+  EXPECT_NE(named.err.find("0 glyphs corrected over the capture"), std::string::npos) << named.err;
+  const std::string project = readFile(path("koi8.rfont"));
+  for (const char* line : {"\nfont DejaVu Sans\n", "\nsize 12pt\n", "\nbold yes\n", "\ncodepage koi8-r\n"}) {
+    EXPECT_NE(project.find(line), std::string::npos) << line << project;
+  }
+  const Result given = runCli({"init", path("koi8.rfont"), "--size", "10", "--corrections-from", path("koi8.h")});
+  ASSERT_EQ(given.status, kExitSuccess) << given.err;
+  const std::string resized = readFile(path("koi8.rfont"));
+  EXPECT_NE(resized.find("\nsize 10pt\n"), std::string::npos) << resized;  // the command line wins
+  EXPECT_NE(resized.find("\ncodepage koi8-r\n"), std::string::npos) << resized;
 }
 
 // verify: 0 for what build writes, 1 naming the glyphs that differ, and it never writes.
