@@ -115,6 +115,20 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
     const bool runInside = run.length > 0 && run.firstCode > 128 && run.firstCode + run.length < 256;
     const int first = run.length > 0 && run.firstCode == 128 ? 128 + run.length : 128;
     const int end = first + entries + (runInside ? run.length : 0);
+    // On the AVR the same walk is written out: Z and one register beside the character, where
+    // the compiler's own takes six more and has its caller save and restore what that displaces.
+    text += "#if defined(__AVR__)\n  {\n    uint8_t code;\n";
+    text += "    __asm__(\"ldi r30, lo8(%2)\\n\\tldi r31, hi8(%2)\\n\\tldi %0, " + toDecimal(first) + "\\n\"\n";
+    text += "            \"1: lpm __tmp_reg__, Z+\\n\\tcp __tmp_reg__, %A1\\n\\t\"\n";
+    text += "            \"lpm __tmp_reg__, Z+\\n\\tcpc __tmp_reg__, %B1\\n\\tbreq 2f\\n\\tinc %0\\n\\t\"\n";
+    if (runInside) {
+      text += "            \"cpi %0, " + toDecimal(run.firstCode) + "\\n\\tbrne 3f\\n\\tsubi %0, " +
+              toDecimal(256 - run.length) + "\\n3: \"\n";
+    }
+    text += "            \"cpi %0, " + toDecimal(end % 256) + "\\n\\tbrne 1b\\n\\tldi %0, %3\\n2:\"\n";
+    text += "            : \"=&d\"(code)\n            : \"r\"(c), \"i\"(" + name + "_utf8_upper), \"M\"(" + macro +
+            "_REPLACEMENT)\n            : \"r30\", \"r31\");\n";
+    text += "    return code;\n  }\n#else\n";
     text += "  {\n    const uint16_t *entry = " + name + "_utf8_upper;\n";
     text += "    uint8_t code = " + toDecimal(first) + ";\n    do {\n";
     text += "      if (" + macro + "_UTF8_READ(entry++) == c) return code;\n";
@@ -124,43 +138,56 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
     } else {
       text += "    } while (++code != " + toDecimal(end % 256) + ");\n  }\n";
     }
+    text += "#endif\n";
   }
   text += "  return " + macro + "_REPLACEMENT;\n}\n";
   text += "/* The next code of the UTF-8 text at *cursor, which moves past what it read; -1 at its\n"
           "   terminating zero. Each maximal invalid subsequence gives one " + macro + "_REPLACEMENT. */\n";
   // Each continuation byte is checked before it is taken, the first one against the lead's own
   // range (no overlong forms, surrogates or code points beyond U+10FFFF), so a maximal invalid
-  // subsequence is left behind as one replacement. Written for avr-gcc -Os: of the shapes
-  // tried, this one compiles smallest.
+  // subsequence is left behind as one replacement. The lead, its three low bits set, counts the
+  // continuation bytes in its top bits as it shifts, and its bit 2 is gone after the third (a
+  // character beyond the BMP). Written for avr-gcc -Os: of the shapes tried, this one compiles
+  // smallest; on the AVR the lead's range is chosen in a few instructions, not a branch tree.
   text += "static inline int " + name + "_utf8_next(const char **cursor) {\n"
           "  const unsigned char *p = (const unsigned char *)*cursor;\n"
-          "  const unsigned char lead = *p;\n"
-          "  unsigned char more, low, high;\n"
+          "  unsigned char lead = *p, low, high;\n"
           "  uint16_t c;\n"
           "  if (lead == 0) return -1;\n"
           "  *cursor = (const char *)++p;\n"
           "  if (lead < 0x80) return lead;\n"
           "  if (lead < 0xC2 || lead > 0xF4) return " + macro + "_REPLACEMENT;\n"
-          "  more = (unsigned char)(lead << 1); /* its top bits count the continuation bytes */\n"
+          "#if defined(__AVR__)\n"
+          "  __asm__(\"ldi %0, 0x80\\n\\tldi %1, 0xBF\\n\\t\"\n"
+          "          \"cpi %2, 0xE0\\n\\tbrne 1f\\n\\tldi %0, 0xA0\\n\"\n"
+          "          \"1: cpi %2, 0xED\\n\\tbrne 1f\\n\\tldi %1, 0x9F\\n\"\n"
+          "          \"1: cpi %2, 0xF0\\n\\tbrne 1f\\n\\tldi %0, 0x90\\n\"\n"
+          "          \"1: cpi %2, 0xF4\\n\\tbrne 1f\\n\\tldi %1, 0x8F\\n1:\"\n"
+          "          : \"=&d\"(low), \"=&d\"(high)\n"
+          "          : \"d\"(lead));\n"
+          "#else\n"
           "  low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;\n"
           "  high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;\n"
+          "#endif\n"
           "  c = lead & 0x1F;\n"
+          "  lead |= 0x07;\n"
           "  do {\n"
-          "    if (*p < low || *p > high) return " + macro + "_REPLACEMENT;\n"
-          "    c = (uint16_t)(c << 6 | (*p & 0x3F));\n"
-          "    *cursor = (const char *)++p;\n"
+          "    const unsigned char b = *p++;\n"
+          "    if (b < low || b > high) return " + macro + "_REPLACEMENT;\n"
+          "    c = (uint16_t)(c << 6 | (b & 0x3F));\n"
+          "    *cursor = (const char *)p;\n"
           "    low = 0x80, high = 0xBF;\n"
-          "    more = (unsigned char)(more << 1);\n"
-          "  } while (more & 0x80);\n"
+          "    lead = (unsigned char)(lead << 1);\n"
+          "  } while (lead & 0x40);\n"
           "  /* beyond the BMP, where no code page has a character */\n"
-          "  return lead >= 0xF0 ? " + macro + "_REPLACEMENT : " + name + "_utf8_code(c);\n"
+          "  return lead & 0x04 ? " + name + "_utf8_code(c) : " + macro + "_REPLACEMENT;\n"
           "}\n";
   text += "/* Writes the codes of the UTF-8 string into out, at most out_size of them; returns how many. */\n";
   text += "static inline size_t " + name + "_utf8_decode(const char *utf8, uint8_t *out, size_t out_size) {\n"
-          "  size_t n = 0;\n"
+          "  uint8_t *next = out;\n"
           "  int code;\n"
-          "  while (n < out_size && (code = " + name + "_utf8_next(&utf8)) >= 0) out[n++] = (uint8_t)code;\n"
-          "  return n;\n"
+          "  while ((size_t)(next - out) < out_size && (code = " + name + "_utf8_next(&utf8)) >= 0) *next++ = (uint8_t)code;\n"
+          "  return (size_t)(next - out);\n"
           "}\n";
   return text;
 }

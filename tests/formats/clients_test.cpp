@@ -363,6 +363,9 @@ TEST_P(Utf8Decoder, AgreesWithPython) {
       "\xC2", "\xE2\x28\xA1", "\xF0\x90\x28\xBC",
       "\xC4\x85\xC4\x8D\xC4\x9B\xC5\x82 \xC5\xBD", "\xE2\x94\x80\xE2\x94\x82\xE2\x95\x90\xE2\x96\x91",  // ąčěł Ž ─│═░
       "\xD0\x84\xD1\x94\xD0\x86\xD1\x96\xD2\x90 \xC3\xA9\xC3\xA7 \xCE\xB1\xCE\xB2",  // ЄєІіҐ éç αβ
+      // each lead's own range for its first continuation byte, at both ends
+      "\xE0\x9F\xBF\xE0\xA0\x80", "\xED\x9F\xBF\xED\xA0\x80", "\xF0\x8F\xBF\xBF\xF0\x90\x80\x80",
+      "\xF4\x8F\xBF\xBF\xF4\x90\x80\x80", "\xC1\xBF\xC2\x80\xDF\xBF\xDF\xC0",
   };
   std::string literals, python = "import sys\nstrings = [";
   for (const std::string& text : strings) {
@@ -394,7 +397,7 @@ TEST_P(Utf8Decoder, AgreesWithPython) {
                              "#if defined(__AVR__)\n#include <avr/interrupt.h>\n#include <avr/io.h>\n#include <avr/sleep.h>\n"
                              "static int uartPut(char c, FILE *stream) {\n"
                              "  (void)stream;\n  while (!(UCSR0A & (1 << UDRE0))) {}\n  UDR0 = (uint8_t)c;\n  return 0;\n}\n"
-                             "static FILE uart = FDEV_SETUP_STREAM(uartPut, NULL, _FDEV_SETUP_WRITE);\n#endif\n"
+                             "static FILE uart; /* set up at run time: C++ has no designated initialisers */\n#endif\n"
                              "static const char *const strings[] = {\n" + literals + "};\n"
                              "static int run(void) {\n"
                              "  uint32_t hash = 2166136261UL;\n"
@@ -432,6 +435,7 @@ TEST_P(Utf8Decoder, AgreesWithPython) {
                              "int main(void) {\n"
                              "#if defined(__AVR__)\n"
                              "  UCSR0B = 1 << TXEN0;\n"
+                             "  fdev_setup_stream(&uart, uartPut, NULL, _FDEV_SETUP_WRITE);\n"
                              "  stdout = &uart;\n"
                              "  printf(\"status %d\\n\", run());\n"
                              "  cli();\n  sleep_enable();\n  sleep_cpu(); /* simavr ends here */\n"
@@ -464,7 +468,16 @@ TEST_P(Utf8Decoder, AgreesWithPython) {
   if (build({"g++", "-std=c++11", "-Wall", "-Wextra", "-Werror", "-x", "c++", "main.c", "-o", "decodepp"})) {
     EXPECT_EQ(runProgram("decodepp"), onHost);
   }
-  if (build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "avr.elf"})) {
+  // The AVR's walks are written in its assembler: as C and as C++ (whose names the assembler
+  // sees mangled), optimised and not.
+  for (const std::vector<std::string>& compiler :
+       {std::vector<std::string>{"avr-gcc", "-Os"}, {"avr-g++", "-Os", "-x", "c++"}, {"avr-gcc", "-O0"}}) {
+    SCOPED_TRACE(compiler[0] + " " + compiler[1]);
+    std::vector<std::string> command = compiler;
+    for (const char* argument : {"-mmcu=atmega328p", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "avr.elf"}) {
+      command.emplace_back(argument);
+    }
+    if (!build(command)) continue;
     const ToolRun simulated = run({"timeout", "120", "simavr", "-m", "atmega328p", "-f", "16000000", "avr.elf"}, dir_);
     EXPECT_EQ(simulated.status, 0) << simulated.output;
     EXPECT_EQ(uartText(simulated.output), onAvr) << simulated.output;
