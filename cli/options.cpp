@@ -251,9 +251,10 @@ InitCommand parseInit(const std::vector<std::string>& arguments) {
   addRenderOptions(options, command.render, namedFont);
   options["--corrections-from"] =
       fileOption("--corrections-from", [&](const std::string& v) { command.correctionsFrom = v; });
-  for (const auto& [name, given] : {std::pair{"--range", &command.rangeGiven}, {"--height", &command.heightGiven},
-                                    {"--max-width", &command.maxWidthGiven}}) {
-    options[name].apply = [apply = options[name].apply, given](const std::string& v) { apply(v), *given = true; };
+  for (const auto& shape : {std::pair{"--range", &command.rangeGiven}, {"--height", &command.heightGiven},
+                            {"--max-width", &command.maxWidthGiven}}) {
+    OptionRule& rule = options[shape.first];
+    rule.apply = [apply = rule.apply, given = shape.second](const std::string& v) { apply(v), *given = true; };
   }
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("init takes one project file");
