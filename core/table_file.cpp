@@ -39,7 +39,7 @@ bool isWholeShortTableFile(std::string_view text) {
   if (glyphs > 2 || !lines.next().empty()) return false;
   lines.skip(static_cast<std::size_t>(glyphs));
   if (!lines.next().empty()) return false;
-  const std::int64_t byteLines = glyphs * *fontY * std::max(*bytesPerLine, 1);
+  const std::int64_t byteLines = std::int64_t{glyphs} * *fontY * std::max(*bytesPerLine, 1);
   return static_cast<std::int64_t>(countLines(text)) == glyphs + 6 + byteLines;
 }
 

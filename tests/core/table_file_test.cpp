@@ -219,7 +219,8 @@ TEST(TableFile, BadFilesFailNamingTheLineAndChangeNothing) {
 // fewer than 9 lines and open again.
 TEST(TableFile, FewerThanNineLinesAreATableOnlyWhenWhole) {
   for (const char* text : {"", "65\n2\n1\n1\n\n5\n\n", "65\n2\n0\n1\n\n5\n\n1\n", "65\n2\n1\n1\nx\n5\n\n1\n",
-                           "65\n2\n1\n1\n\n5\n1\n\n", "one\n2\n1\n1\n\n5\n\n1\n", "65\n0\n0\n1\n\n\n"}) {
+                           "65\n2\n1\n1\n\n5\n1\n\n", "one\n2\n1\n1\n\n5\n\n1\n", "65\n0\n0\n1\n\n\n",
+                           "65\n3\n999999999\n999999999\n\n5\n6\n\n"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(tableFileEdit(text, Settings()).has_value());
   }
