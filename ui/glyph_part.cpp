@@ -251,8 +251,10 @@ void GlyphPart::KeepOnlyClick() {
   const std::u32string keep = core::charactersOfUtf8(typed->toStdString(), "text");
   document.perform(QStringLiteral("Оставить только символы"),
                    [&] { document.apply(core::keepOnlyEdit(document.document(), keep)); });
-  // What cannot be kept is said: characters the page lacks, and those the range leaves out.
+  // What cannot be kept is said: characters the page lacks, and those the range leaves out; and
+  // an empty answer, which leaves every glyph empty.
   QStringList skipped;
+  if (keep.empty()) skipped << QStringLiteral("символов нет: все глифы оставлены пустыми");
   if (const std::u32string outside = core::charactersOutsidePage(document.document(), keep); !outside.empty()) {
     skipped << QStringLiteral("нет в кодовой странице, пропущено: ") + QString::fromStdU32String(outside);
   }

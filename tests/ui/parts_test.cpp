@@ -388,6 +388,14 @@ class PartsTest : public QObject {
     form.dialogs->textAnswers << QStringLiteral("AБ");
     form.window->findChild<QAction*>(QStringLiteral("KeepOnly"))->trigger();
     QCOMPARE(form.window->statusBar()->currentMessage(), QStringLiteral("вне кодов 192 ... 255, пропущено: A"));
+
+    // An empty answer keeps nothing: every glyph is left empty, and that is said too.
+    const int be = *form.doc().settings().rowOfCode(0xE2);  // KOI8-R's Б, kept above
+    QVERIFY(form.doc().document().table().width(be) > 0);
+    form.dialogs->textAnswers << QString();
+    form.window->findChild<QAction*>(QStringLiteral("KeepOnly"))->trigger();
+    QCOMPARE(form.window->statusBar()->currentMessage(), QStringLiteral("символов нет: все глифы оставлены пустыми"));
+    QCOMPARE(form.doc().document().table().width(be), 0);
   }
 
   // The font list offers the installed bitmap fonts, marked; one picked is drawn from its file
