@@ -5,6 +5,7 @@
 #include "core/decimal.h"
 #include "core/error.h"
 #include "core/table_file.h"
+#include "core/text_lines.h"
 
 namespace core {
 namespace {
@@ -139,13 +140,29 @@ std::string noteText(const ReadNote& note) {
       return "the file holds " + toDecimal(note.count) + " fonts; only the first, " + note.name + ", was read";
     case ReadNote::Kind::UnknownCharset:
       return "charset " + note.name + " is no code page of this program: its codes are taken as " + note.page;
+    case ReadNote::Kind::RowsAbove255:
+      return "pixel rows 256 ... " + toDecimal(note.last) + " of each glyph were left out: a table holds 255 rows";
+    case ReadNote::Kind::ColumnsAbove256:
+      return "columns 257 ... " + toDecimal(note.last) + " of each pixel row were left out: a table holds 256 columns";
   }
   return {};
 }
 
 OpenedFont readTableFile(std::string_view text, const Settings& current) {
   OpenedFont opened;
-  if (auto edit = tableFileEdit(text, current)) opened.edit = std::move(*edit);
+  auto edit = tableFileEdit(text, current);
+  if (!edit) return opened;
+  opened.edit = std::move(*edit);
+  // A header that asks for more than a table holds (no export writes one): what is left out is said.
+  LineReader header(text);
+  const std::int64_t firstCode = parseInteger(header.next()), rowCount = parseInteger(header.next());
+  const std::int64_t fontY = parseInteger(header.next()), bytesPerLine = parseInteger(header.next());
+  const auto left = [&](ReadNote::Kind kind, std::int64_t last) {
+    opened.notes.push_back({kind, {}, 0, 0, static_cast<int>(std::min<std::int64_t>(last, 1 << 30)), 0, {}, {}});
+  };
+  if (firstCode + rowCount - 2 > 255) left(ReadNote::Kind::CodesAbove255, firstCode + rowCount - 2);
+  if (fontY > GlyphTable::kMaxPixelRows) left(ReadNote::Kind::RowsAbove255, fontY);
+  if (bytesPerLine * 8 > RowMask::kBits) left(ReadNote::Kind::ColumnsAbove256, bytesPerLine * 8);
   return opened;
 }
 

@@ -20,6 +20,8 @@ struct ReadNote {
     NoCode,          // `count` glyphs of a font numbered by Unicode that the code page lacks
     OtherFonts,      // `count` fonts in the file; only the first, `name`, was read
     UnknownCharset,  // a charset `name` that is no code page here: its codes taken as `page`
+    RowsAbove255,    // a table file's pixel rows 256 ... `last` of each glyph, which no table holds
+    ColumnsAbove256,  // a table file's columns 257 ... `last` of each pixel row, likewise
   };
   Kind kind;
   std::vector<int> codes;

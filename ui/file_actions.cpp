@@ -42,6 +42,10 @@ QString noteInRussian(const core::ReadNote& note) {
     case core::ReadNote::Kind::UnknownCharset:
       return QStringLiteral("кодировка %1 не из списка программы: коды взяты как %2")
           .arg(QString::fromStdString(note.name), page);
+    case core::ReadNote::Kind::RowsAbove255:
+      return QStringLiteral("строки 256 … %1 каждого глифа пропущены: таблица держит 255 строк").arg(note.last);
+    case core::ReadNote::Kind::ColumnsAbove256:
+      return QStringLiteral("столбцы 257 … %1 каждой строки пропущены: таблица держит 256 столбцов").arg(note.last);
   }
   return {};
 }

@@ -97,6 +97,36 @@ TEST(FontReading, EveryFormatOpensAgainAsTheTableThatExportedIt) {
 
 // A file that breaks its format fails naming the file, the line and what was expected, and a
 // text of no format is a table file with the table file's own messages.
+// A table file whose header asks for more than a table holds (no export writes one) opens with
+// what fits, and what is left out is said rather than dropped unseen.
+TEST(FontReading, ATableFileBeyondATableSaysWhatIsLeftOut) {
+  const auto table = [](int first, int glyphs, int rows, int bytes) {
+    std::string text = std::to_string(first) + "\n" + std::to_string(glyphs + 1) + "\n" + std::to_string(rows) + "\n" +
+                       std::to_string(bytes) + "\n\n";
+    for (int g = 0; g < glyphs; ++g) text += "5\n";
+    text += "\n";
+    for (int line = 0; line < glyphs * rows * bytes; ++line) text += "1\n";
+    return text;
+  };
+  const struct {
+    std::string text;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {table(250, 6, 2, 1), {}},
+      {table(250, 10, 2, 1), {"codes 256 ... 259 were left out: a table holds codes up to 255"}},
+      {table(65, 1, 300, 1), {"pixel rows 256 ... 300 of each glyph were left out: a table holds 255 rows"}},
+      {table(65, 1, 2, 40), {"columns 257 ... 320 of each pixel row were left out: a table holds 256 columns"}},
+      {table(65, 1, 2, 32), {}},
+  };
+  for (const auto& c : cases) {
+    const OpenedFont read = openFontText(c.text, Settings(), "table.txt");
+    ASSERT_FALSE(read.edit.empty());
+    std::vector<std::string> notes;
+    for (const ReadNote& note : read.notes) notes.push_back(noteText(note));
+    EXPECT_EQ(notes, c.notes) << c.text.substr(0, 16);
+  }
+}
+
 TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   Document document = randomTable(16, 3, CodePageId::Cp1251, 1);
   const auto exported = [&](const char* format) {

@@ -551,6 +551,22 @@ class TopTest : public QObject {
     QCOMPARE(form().document().table().mask(1, 0), core::RowMask(6));
   }
 
+  // A table file that asks for more rows and columns than a table holds opens with what fits,
+  // and the status line says what was left out.
+  void aTableFileBeyondATableSaysWhatIsLeftOut() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tall.txt"));
+    std::string text = "65\r\n2\r\n300\r\n40\r\n\r\n5\r\n\r\n";
+    for (int line = 0; line < 300 * 40; ++line) text += "1\r\n";
+    writeBytes(file, text);
+    dialogs_->fileAnswers << file;
+    at<QPushButton>("LoadFrom")->click();
+    QCOMPARE(at<ui::SpinEdit>("YMax")->value(), 255);
+    QCOMPARE(at<QStatusBar>("StatusBar1")->currentMessage(),
+             QStringLiteral("строки 256 … 300 каждого глифа пропущены: таблица держит 255 строк; "
+                            "столбцы 257 … 320 каждой строки пропущены: таблица держит 256 столбцов"));
+  }
+
   void copyPutsTheViewOnTheClipboard() {
     at<QPushButton>("PreviewButton")->click();
     QVERIFY(at<ui::ExportTextView>("TextPreView")->isVisible());
