@@ -1,5 +1,6 @@
 #include "core/font_reading.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/decimal.h"
@@ -148,6 +149,20 @@ std::string noteText(const ReadNote& note) {
   return {};
 }
 
+// Glyphs of a file whose first code and count run past 255 (a define edited by hand) have no
+// row in the table: said, as a GFX font's codes above 255 are, where the reader did not say it.
+void noteGlyphsAbove255(OpenedFont& opened) {
+  if (!opened.edit.settings) return;
+  for (const ReadNote& note : opened.notes) {
+    if (note.kind == ReadNote::Kind::CodesAbove255) return;
+  }
+  int lastRow = 0;
+  for (const CellEdit& cell : opened.edit.cells) lastRow = std::max(lastRow, cell.row);
+  const Settings& settings = *opened.edit.settings;
+  if (lastRow <= settings.characterCount()) return;
+  opened.notes.push_back({ReadNote::Kind::CodesAbove255, {}, 0, 0, settings.asciiStart + lastRow - 1, 0, {}, {}});
+}
+
 OpenedFont readTableFile(std::string_view text, const Settings& current) {
   OpenedFont opened;
   auto edit = tableFileEdit(text, current);
@@ -183,6 +198,7 @@ OpenedFont openFontText(std::string_view text, const Settings& current, std::str
   try {
     OpenedFont opened = format.read(text, current);
     opened.format = &format;
+    noteGlyphsAbove255(opened);
     return opened;
   } catch (const Error& error) {
     throw Error(quotedText(fileName) + ", " + error.what());

@@ -127,6 +127,37 @@ TEST(FontReading, ATableFileBeyondATableSaysWhatIsLeftOut) {
   }
 }
 
+// A first code edited by hand so that the glyphs run past 255: those beyond have no row in the
+// table, and that is said in every format, not dropped unseen.
+TEST(FontReading, GlyphsRunningPast255AreSaidToBeLeftOut) {
+  Document document = randomTable(8, 4, CodePageId::Cp1251, 3);  // codes 60 ... 100
+  const struct {
+    const char* format;
+    const char* first;
+    const char* moved;
+  } cases[] = {
+      {"cpp", ".define ST_ANSII 60/", ".define ST_ANSII 250/"},
+      {"asm", ".ORG ST_ANSII 60;", ".ORG ST_ANSII 250;"},
+      {"c", "_FIRST 60\n", "_FIRST 250\n"},
+      {"avr-asm", "_FIRST = 60\n", "_FIRST = 250\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    ExportOptions options;
+    options.name = "font";
+    std::string text = findExportFormat(c.format)->write(document, options);
+    const std::size_t at = text.find(c.first);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string_view(c.first).size(), c.moved);
+    const OpenedFont read = openFontText(text, Settings(), "font");
+    EXPECT_EQ(read.edit.settings->asciiEnd.value(), 255);
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_EQ(noteText(read.notes.front()), "codes 256 ... 290 were left out: a table holds codes up to 255");
+    // Unmoved, it opens with nothing to say.
+    EXPECT_TRUE(openFontText(findExportFormat(c.format)->write(document, options), Settings(), "font").notes.empty());
+  }
+}
+
 TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   Document document = randomTable(16, 3, CodePageId::Cp1251, 1);
   const auto exported = [&](const char* format) {
