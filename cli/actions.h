@@ -41,7 +41,8 @@ struct RenderedFont {
   core::ClipReport clips;
   int fontAscent = 0;
 };
-RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, Output& err);
+// `sizeAsked`: the size was named (--size, a project), so a bitmap font drawn at another says so.
+RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, bool sizeAsked, Output& err);
 
 // A project read, rendered and its corrections applied, the table in normal form; corrections
 // not applied are said on `err`. Failures name the project file.

@@ -36,7 +36,7 @@ BuiltProject buildProjectFile(const std::string& path, Output& err) {
     throw core::Error(core::quotedText(path) + ", line " + std::to_string(project.fontFileLine) + ": the font file " +
                       core::quotedText(settings.fontFile) + " is not there");
   }
-  built.font = renderFont(settings, 96, RenderCommand::Fit::None, err);
+  built.font = renderFont(settings, 96, RenderCommand::Fit::None, true, err);  // a project names its size
   core::Document& document = built.font.document;
   const core::AppliedCorrections applied = core::applyCorrections(document, project.corrections);
   document.apply(applied.edit, core::Document::Inverse::None);
@@ -110,7 +110,8 @@ void init(const InitCommand& command, Output& err) {
     if (!font.isGiven("--codepage")) settings.codePage = shape.codePage;
     edited.cells = std::move(opened.edit.cells);
   }
-  RenderedFont rendered = renderFont(settings, command.render.dpi, command.render.fit, err);
+  RenderedFont rendered =
+      renderFont(settings, command.render.dpi, command.render.fit, command.render.font.isGiven("--size"), err);
   core::Project project;
   project.settings = settings;
   project.settings.fontName = rendered.document.settings().fontName;

@@ -33,7 +33,7 @@ core::Settings settingsOf(const RenderCommand& command) {
   return settings;
 }
 
-RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, Output& err) {
+RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, bool sizeAsked, Output& err) {
   render::FreeTypeRasterizer rasterizer(dpi);
   rasterizer.setFont(core::fontRequest(settings));
   if (!settings.fontFile.empty()) {
@@ -46,7 +46,14 @@ RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit
     if (fit == RenderCommand::Fit::Size) {
       throw core::Error("--fit size: " + core::quotedText(settings.fontFile) + " is a bitmap font of one size");
     }
-    settings.size.set(rasterizer.font().pixelsPerEm);
+    const int strike = rasterizer.font().pixelsPerEm;
+    const int asked = settings.sizeInPixels ? settings.size.value() : (settings.size * dpi + 36) / 72;
+    if (sizeAsked && asked != strike) {
+      err << core::quotedText(settings.fontFile) << " is a bitmap font: it is drawn at " << strike
+          << " px, its size nearest to the " << settings.size.value() << (settings.sizeInPixels ? " px" : " pt")
+          << " asked for\n";
+    }
+    settings.size.set(strike);
     settings.sizeInPixels = true;
     if (settings.italic) {
       // Its bitmaps have no outline to slant: the comments must not call the font italic.
@@ -85,7 +92,7 @@ RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit
 
 void render(const RenderCommand& command, Output& out, Output& err) {
   const std::optional<std::u32string> kept = wantedCharacters(command.subset);
-  RenderedFont rendered = renderFont(settingsOf(command), command.dpi, command.fit, err);
+  RenderedFont rendered = renderFont(settingsOf(command), command.dpi, command.fit, command.font.isGiven("--size"), err);
   core::Document& document = rendered.document;
   if (kept) keepOnly(document, *kept, err);
   core::ClipReport& clips = rendered.clips;

@@ -30,7 +30,8 @@ void sheet(const SheetCommand& command, Output& err) {
     document.apply(opened.edit, core::Document::Inverse::None);
     document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
   } else {
-    RenderedFont rendered = renderFont(settingsOf(command.render), command.render.dpi, command.render.fit, err);
+    RenderedFont rendered = renderFont(settingsOf(command.render), command.render.dpi, command.render.fit,
+                                            command.render.font.isGiven("--size"), err);
     document = std::move(rendered.document);
     clips = std::move(rendered.clips);
   }

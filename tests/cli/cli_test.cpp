@@ -460,6 +460,14 @@ TEST_F(Cli, BitmapFontsRenderAtTheirOwnSize) {
   ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
   EXPECT_TRUE(rendered.out.starts_with("/* Terminus 16 px, codes 192 ... 192 of Windows-1251, 16 rows, 8 columns.\n"));
   EXPECT_NE(rendered.out.find("{0x3C}, {0x42}, {0x42}, {0x42}, {0x42}, {0x7E}"), std::string::npos);  // А
+  // The size asked for is said to be another than the one drawn; its own size, or none, is not.
+  EXPECT_EQ(rendered.err, terminus + " is a bitmap font: it is drawn at 16 px, its size nearest to the 30 pt asked for\n");
+  for (const char* size : {"16px", "12"}) {
+    const Result own = runCli({"render", "--font-file", terminus, "--size", size, "--range", "0xC0-0xC0", "--height", "16",
+                               "--format", "c", "--name", "t"});
+    EXPECT_EQ(own.err, "") << size;
+    EXPECT_EQ(own.out, rendered.out) << size;
+  }
   // Nor has it a slant: --italic is said to be left out, and the font is not called italic.
   const Result italic = runCli({"render", "--font-file", terminus, "--italic", "--range", "0xC0-0xC0", "--height", "16",
                                 "--format", "c", "--name", "t"});
