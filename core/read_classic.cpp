@@ -93,7 +93,10 @@ OpenedFont tableOf(const Settings& settings0, const Shape& shape, const std::vec
 // in ASM, then NAM_SIMB, Y_PX and NAM_BYTE_LINE.
 Shape readShape(TextCursor& text, const std::string& keyword, char commentStart) {
   Shape shape;
+  const std::size_t firstLine = text.line();
   shape.first = readDefine(text, keyword + "ST_ANSII ", commentStart);
+  // The first code is a table's, as every export writes it: any other would move the glyphs.
+  if (shape.first < 0 || shape.first > 255) expectedAt(firstLine, "ST_ANSII in 0 ... 255");
   shape.glyphs = readDefine(text, keyword + "NAM_SIMB ", commentStart) - 1;
   shape.rows = readDefine(text, keyword + "Y_PX ", commentStart);
   shape.bytes = readDefine(text, keyword + "NAM_BYTE_LINE ", commentStart);

@@ -197,6 +197,9 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   missingComma.replace(widthsAt, missingComma.find(',', widthsAt) + 1 - widthsAt, "5-");
   const std::string wideAvr = firstNumberAfter(exported("avr-asm"), "f_widths:", 0, "300");
   const std::string wideGfx = firstNumberAfter(exported("gfx"), "fGlyphs[] PROGMEM = {", 3, "300");
+  std::string movedCpp = exported("cpp"), movedAsm = exported("asm");  // first codes no table has
+  movedCpp.replace(movedCpp.find("ST_ANSII 60"), 11, "ST_ANSII 300");
+  movedAsm.replace(movedAsm.find("ST_ANSII 60"), 11, "ST_ANSII -3");
   const Case cases[] = {
       {cpp, "font.cpp, line 6: expected a width"},
       {asmText, "font.cpp, line 54: expected a byte for every row of NAM_SIMB - 1 glyphs of Y_PX rows"},
@@ -209,6 +212,8 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
       {missingComma, "font.cpp, line 25: expected widths in 0 ... 255"},
       {wideAvr, "font.cpp, line 8: expected widths in 0 ... 255"},
       {wideGfx, "font.cpp, line 32: expected an xAdvance of 0 ... 255"},
+      {movedCpp, "font.cpp, line 2: expected ST_ANSII in 0 ... 255"},
+      {movedAsm, "font.cpp, line 2: expected ST_ANSII in 0 ... 255"},
       {"65\r\n2\r\n1\r\n1\r\n\r\n5\r\n\r\n1z\r\n3\r\n", "'1z' is not a valid integer value"},
       {"Hello\nworld\n1\n2\n3\n4\n5\n6\n7\n", "'Hello' is not a valid integer value"},
   };
