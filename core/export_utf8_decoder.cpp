@@ -117,7 +117,8 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
     const int end = first + entries + (runInside ? run.length : 0);
     // On the AVR the same walk is written out: Z and one register beside the character, where
     // the compiler's own takes six more and has its caller save and restore what that displaces.
-    text += "#if defined(__AVR__)\n  {\n    uint8_t code;\n";
+    // Only where `lpm Rd, Z+` exists: the oldest cores and the reduced tiny core lack it.
+    text += "#if defined(__AVR__) && defined(__AVR_HAVE_LPMX__)\n  {\n    uint8_t code;\n";
     text += "    __asm__(\"ldi r30, lo8(%2)\\n\\tldi r31, hi8(%2)\\n\\tldi %0, " + toDecimal(first) + "\\n\"\n";
     text += "            \"1: lpm __tmp_reg__, Z+\\n\\tcp __tmp_reg__, %A1\\n\\t\"\n";
     text += "            \"lpm __tmp_reg__, Z+\\n\\tcpc __tmp_reg__, %B1\\n\\tbreq 2f\\n\\tinc %0\\n\\t\"\n";

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <spawn.h>
+#include <sstream>
 #include <string_view>
 
 #include "core/capture.h"
@@ -41,7 +42,7 @@ struct ToolRun {
 ToolRun run(const std::vector<std::string>& command, const fs::path& directory) {
   static const std::map<std::string, std::string> kPackages = {
       {"gcc", "gcc"},         {"g++", "g++"},         {"avr-gcc", "gcc-avr"}, {"avr-g++", "gcc-avr"},
-      {"avra", "avra"},       {"avr-objcopy", "binutils-avr"}, {"avr-size", "binutils-avr"}, {"bdftopcf", "xfonts-utils"},
+      {"avra", "avra"},       {"avr-objcopy", "binutils-avr"}, {"avr-objdump", "binutils-avr"}, {"avr-size", "binutils-avr"}, {"bdftopcf", "xfonts-utils"},
       {"python3", "python3"}, {"simavr", "simavr"}, {"timeout", "coreutils"},
   };
   ToolRun result;
@@ -481,6 +482,22 @@ TEST_P(Utf8Decoder, AgreesWithPython) {
     const ToolRun simulated = run({"timeout", "120", "simavr", "-m", "atmega328p", "-f", "16000000", "avr.elf"}, dir_);
     EXPECT_EQ(simulated.status, 0) << simulated.output;
     EXPECT_EQ(uartText(simulated.output), onAvr) << simulated.output;
+  }
+  // Cores without `lpm Rd, Z+` (the oldest, and the reduced tiny core) take the portable walk:
+  // the header builds for them, and no such instruction is in the program (the assembler that
+  // avr-gcc runs for the oldest core lets it through).
+  write(dir_ / "tiny.c", "#include \"font.h\"\nvolatile uint8_t sink;\nint main(void) {\n  uint8_t codes[4];\n"
+                         "  sink = (uint8_t)font_utf8_decode(\"\\xD0\\x9F\\xE2\\x84\\x96\", codes, sizeof codes);\n"
+                         "  return 0;\n}\n");
+  for (const char* mcu : {"attiny10", "at90s8515"}) {
+    SCOPED_TRACE(mcu);
+    if (!build({"avr-gcc", std::string("-mmcu=") + mcu, "-Os", "-Wall", "-Wextra", "-Werror", "tiny.c", "-o", "tiny.elf"})) continue;
+    const ToolRun code = run({"avr-objdump", "-d", "tiny.elf"}, dir_);
+    ASSERT_EQ(code.status, 0) << code.output;
+    std::istringstream lines(code.output);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_FALSE(line.find("lpm") != std::string::npos && line.find("Z+") != std::string::npos) << line;
+    }
   }
 }
 
