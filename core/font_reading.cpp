@@ -6,7 +6,6 @@
 #include "core/decimal.h"
 #include "core/error.h"
 #include "core/table_file.h"
-#include "core/text_lines.h"
 
 namespace core {
 namespace {
@@ -165,19 +164,19 @@ void noteGlyphsAbove255(OpenedFont& opened) {
 
 OpenedFont readTableFile(std::string_view text, const Settings& current) {
   OpenedFont opened;
-  auto edit = tableFileEdit(text, current);
-  if (!edit) return opened;
-  opened.edit = std::move(*edit);
+  auto read = readTableFileText(text, current);
+  if (!read) return opened;
+  opened.edit = std::move(read->edit);
   // A header that asks for more than a table holds (no export writes one): what is left out is said.
-  LineReader header(text);
-  const std::int64_t firstCode = parseInteger(header.next()), rowCount = parseInteger(header.next());
-  const std::int64_t fontY = parseInteger(header.next()), bytesPerLine = parseInteger(header.next());
+  const TableFileHeader& header = read->header;
   const auto left = [&](ReadNote::Kind kind, std::int64_t last) {
     opened.notes.push_back({kind, {}, 0, 0, static_cast<int>(std::min<std::int64_t>(last, 1 << 30)), 0, {}, {}});
   };
-  if (firstCode + rowCount - 2 > 255) left(ReadNote::Kind::CodesAbove255, firstCode + rowCount - 2);
-  if (fontY > GlyphTable::kMaxPixelRows) left(ReadNote::Kind::RowsAbove255, fontY);
-  if (bytesPerLine * 8 > RowMask::kBits) left(ReadNote::Kind::ColumnsAbove256, bytesPerLine * 8);
+  const std::int64_t lastCode = std::int64_t{header.firstCode} + header.rowCount - 2;
+  const std::int64_t columns = std::int64_t{header.bytesPerLine} * 8;
+  if (lastCode > 255) left(ReadNote::Kind::CodesAbove255, lastCode);
+  if (header.fontY > GlyphTable::kMaxPixelRows) left(ReadNote::Kind::RowsAbove255, header.fontY);
+  if (columns > RowMask::kBits) left(ReadNote::Kind::ColumnsAbove256, columns);
   return opened;
 }
 

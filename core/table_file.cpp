@@ -46,6 +46,12 @@ bool isWholeShortTableFile(std::string_view text) {
 }  // namespace
 
 std::optional<Edit> tableFileEdit(std::string_view text, const Settings& current) {
+  auto read = readTableFileText(text, current);
+  if (!read) return std::nullopt;
+  return std::move(read->edit);
+}
+
+std::optional<TableFileRead> readTableFileText(std::string_view text, const Settings& current) {
   if (!hasLines(text, kMinTableFileLines) && !isWholeShortTableFile(text)) return std::nullopt;
   LineReader lines(text);
   const std::int32_t firstCode = integerLine(lines);
@@ -100,7 +106,7 @@ std::optional<Edit> tableFileEdit(std::string_view text, const Settings& current
       }
     }
   }
-  return edit;
+  return TableFileRead{{firstCode, rowCount, fontY, bytesPerLine}, std::move(edit)};
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -21,5 +22,16 @@ inline constexpr std::size_t kMinTableFileLines = 9;
 // conversion failure quoting it; a row count below 1 or a negative height throws naming the
 // value.
 std::optional<Edit> tableFileEdit(std::string_view text, const Settings& current);
+
+// The four numbers that open a table file, as it writes them, before any value rule.
+struct TableFileHeader {
+  std::int32_t firstCode = 0, rowCount = 0, fontY = 0, bytesPerLine = 0;
+};
+struct TableFileRead {
+  TableFileHeader header;
+  Edit edit;
+};
+// tableFileEdit with the header it read, which tells what the edit could not hold.
+std::optional<TableFileRead> readTableFileText(std::string_view text, const Settings& current);
 
 }  // namespace core
