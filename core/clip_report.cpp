@@ -70,12 +70,47 @@ ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
       if (at < 0 || at >= static_cast<int>(ink->rows.size())) return {RowMask(), ink->left};
       return {ink->rows[static_cast<std::size_t>(at)], ink->left};
     };
-    // Whether ink of the row spanning first ... last lies in columns [from, to).
-    const auto inkIn = [&](int lineRow, const InkSpan& span, int from, int to) {
+    const bool byRuns = !spans.runs.empty();
+    // Whether ink of row i (spanning first ... last) lies in columns [from, to).
+    const auto inkIn = [&](std::size_t i, const InkSpan& span, int from, int to) {
       if (to <= from || span.last < from || span.first >= to) return false;
       if (span.first >= from || span.last < to) return true;  // an end lies inside
-      const auto [bits, left] = bitsOf(lineRow);
+      if (byRuns) {
+        return std::any_of(spans.runs[i].begin(), spans.runs[i].end(),
+                           [&](const InkSpan& run) { return run.last >= from && run.first < to; });
+      }
+      const auto [bits, left] = bitsOf(spans.top + static_cast<int>(i));
       return inkBetween(bits, left, from, to);
+    };
+    // One past the rightmost ink of row i left of column `to`.
+    const auto endBefore = [&](std::size_t i, const InkSpan& span, int to) {
+      if (span.last < to) return span.last + 1;
+      if (byRuns) {
+        int end = 0;
+        for (const InkSpan& run : spans.runs[i]) {
+          if (run.first < to) end = std::min(run.last + 1, to);
+        }
+        return end;
+      }
+      const auto [bits, left] = bitsOf(spans.top + static_cast<int>(i));
+      return left + bits.cutTo(to - left).lastInk() + 1;
+    };
+    // The ink of row i in columns [0, to) as a row from column 0, and whether any of it lies
+    // from column 256 on, where no cell reaches.
+    const auto columnsBefore = [&](std::size_t i, int to) -> std::pair<RowMask, bool> {
+      if (!byRuns) {
+        const auto [bits, left] = bitsOf(spans.top + static_cast<int>(i));
+        return {columnsFromZero(bits, left).cutTo(to), false};
+      }
+      RowMask columns;
+      bool beyond = false;
+      for (const InkSpan& run : spans.runs[i]) {
+        for (int column = std::max(run.first, 0); column <= std::min({run.last, to - 1, RowMask::kBits - 1}); ++column) {
+          columns.setPixel(column, true);
+        }
+        beyond = beyond || (run.last >= RowMask::kBits && to > RowMask::kBits);
+      }
+      return {columns, beyond};
     };
     GlyphClip clip;
     clip.code = settings.codeOfRow(row);
@@ -89,21 +124,18 @@ ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
       };
       if (span.first < 0) mark(clip.lostLeft, cellRow), clip.inkLeftOfZero = true;
       if (span.last >= natural) mark(clip.lostPastWidth, cellRow), clip.inkPastWidth = true;
-      if (!inkIn(lineRow, span, 0, natural)) continue;
+      if (!inkIn(i, span, 0, natural)) continue;
       // Ink within the natural width: the cell must hold it.
       top = std::min(top.value_or(lineRow), lineRow);
       bottom = std::max(bottom.value_or(lineRow), lineRow);
-      if (span.last < natural) {
-        right = std::max(right, span.last + 1);
-      } else {
-        const auto [bits, left] = bitsOf(lineRow);
-        right = std::max(right, left + bits.cutTo(natural - left).lastInk() + 1);
-      }
+      right = std::max(right, endBefore(i, span, natural));
       if (cellRow < 0 || cellRow >= fontY) {
-        const auto [bits, left] = bitsOf(lineRow);
-        RowMask& lost = cellRow < 0 ? clip.lostAbove : clip.lostBelow;
-        lost = lost | columnsFromZero(bits, left).cutTo(natural);
-      } else if (inkIn(lineRow, span, fontXMax, natural)) {
+        const auto [columns, beyond] = columnsBefore(i, natural);
+        const bool above = cellRow < 0;
+        RowMask& lost = above ? clip.lostAbove : clip.lostBelow;
+        lost = lost | columns;
+        (above ? clip.lostAboveBeyond : clip.lostBelowBeyond) |= beyond;
+      } else if (inkIn(i, span, fontXMax, natural)) {
         mark(clip.lostRight, cellRow);
       }
     }

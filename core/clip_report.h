@@ -30,8 +30,14 @@ struct GlyphClip {
   std::bitset<256> lostPastWidth;  // rows with ink from the natural width on
   bool inkLeftOfZero = false;      // in any row, the cell's or not
   bool inkPastWidth = false;
+  // Ink above or below the cell from column 256 on, which no cell reaches (only a glyph wider
+  // than any cell has it there).
+  bool lostAboveBeyond = false;
+  bool lostBelowBeyond = false;
 
-  bool cutByCell() const { return lostAbove.any() || lostBelow.any() || lostRight.any(); }
+  bool cutByCell() const {
+    return lostAbove.any() || lostBelow.any() || lostRight.any() || lostAboveBeyond || lostBelowBeyond;
+  }
   bool cutByWidth() const { return inkLeftOfZero || inkPastWidth; }
 };
 

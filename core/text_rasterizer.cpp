@@ -53,7 +53,8 @@ GlyphInk TextRasterizer::glyphInk(char32_t character) {
 
 GlyphInkSpans TextRasterizer::glyphInkSpans(char32_t character) {
   const GlyphInk ink = glyphInk(character);
-  GlyphInkSpans spans{ink.top, {}};
+  GlyphInkSpans spans;
+  spans.top = ink.top;
   spans.rows.reserve(ink.rows.size());
   for (const RowMask& row : ink.rows) {
     spans.rows.push_back(row.any() ? InkSpan{ink.left + row.firstInk(), ink.left + row.lastInk()} : InkSpan{0, -1});

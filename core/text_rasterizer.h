@@ -49,6 +49,10 @@ struct InkSpan {
 struct GlyphInkSpans {
   int top = 0;
   std::vector<InkSpan> rows;
+  // For a glyph whose ink glyphInk cannot hold (wider than its 256 columns, or far larger than
+  // any cell): every row's runs of ink, left to right. Where they are given, they and not
+  // glyphInk say where the ink between a row's ends lies.
+  std::vector<std::vector<InkSpan>> runs;
 };
 
 class TextRasterizer {

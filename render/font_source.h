@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/code_page.h"
+#include "core/text_rasterizer.h"
 #include "render/mono_glyph.h"
 
 struct FT_LibraryRec_;
@@ -27,6 +29,13 @@ struct SourceMetrics {
   int descent = 0;
 };
 
+// A glyph's ink over all its rows as runs of columns from the pen: rows[i] is the row `top` - i
+// rows above the baseline; a run's columns are first ... last.
+struct InkRuns {
+  int top = 0;
+  std::vector<std::vector<core::InkSpan>> rows;
+};
+
 class FontSource {
  public:
   virtual ~FontSource() = default;
@@ -43,6 +52,9 @@ class FontSource {
   // The glyph, with `ascent` the cell's (a huge glyph keeps only what a cell can show).
   // Throws render::FontError naming the character and the font.
   virtual MonoGlyph render(char32_t character, const SourceStyle& style, int ascent) = 0;
+  // The whole ink of a glyph that `render` kept only in part (MonoGlyph::clipped), counted from
+  // its outline as MonoGlyph::inkRows are. Only outlines are ever that large.
+  virtual InkRuns wholeInk(char32_t, const SourceStyle&) { return {}; }
 
   virtual std::string family() const = 0;
   virtual long styleFlags() const = 0;  // FreeType's FT_STYLE_FLAG_*

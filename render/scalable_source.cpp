@@ -28,9 +28,11 @@ constexpr int kClipTopRow = -128;
 constexpr int kClipRows = 511;
 
 // Adds up the ink of AA spans per row (coverage of half a pixel or more counts as ink, as the
-// 1-bit rasterizer samples pixel centres); with `smear`, each run grows one pixel right.
+// 1-bit rasterizer samples pixel centres); with `smear`, each run grows one pixel right. With
+// `runs`, each row's runs are kept too.
 struct SpanCounter {
   std::vector<int> rows;
+  std::vector<std::vector<core::InkSpan>>* runs = nullptr;
   int topScanline = 0;
   bool smear = false;
   int runY = 0;
@@ -40,7 +42,10 @@ struct SpanCounter {
   void flush() {
     if (runEnd < runStart) return;
     const int index = topScanline - runY;
-    if (index >= 0 && index < static_cast<int>(rows.size())) rows[static_cast<std::size_t>(index)] += runEnd - runStart;
+    if (index >= 0 && index < static_cast<int>(rows.size())) {
+      rows[static_cast<std::size_t>(index)] += runEnd - runStart;
+      if (runs) (*runs)[static_cast<std::size_t>(index)].push_back({runStart, runEnd - 1});
+    }
     runEnd = runStart - 1;
   }
   static void spans(int y, int count, const FT_Span* spans, void* user) {
@@ -101,27 +106,8 @@ class ScalableSource final : public FontSource {
 
   MonoGlyph render(char32_t code, const SourceStyle& style, int ascent) override {
     MonoGlyph glyph;
-    const int ppem = style.pixelsPerEm;
-    if (ppem <= 0 || code == core::kNoCharacter) return glyph;  // no character: nothing drawn
-    setSize(ppem);
-    FT_Face f = face_.get();
-    const FT_UInt index = glyphIndex(code, style.codePage);
-    const FT_Int32 flags = FT_LOAD_TARGET_MONO | (style.slant != 0.0 ? FT_LOAD_NO_BITMAP : 0);
-    FT_Error error = FT_Load_Glyph(f, index, flags);
-    if (error) error = FT_Load_Glyph(f, index, flags | FT_LOAD_NO_HINTING);
-    if (error) fail(code, error);
-    FT_GlyphSlot slot = f->glyph;
-    glyph.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 63) >> 6, 0, maxExtent(ppem)));
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      FT_BBox box{};
-      FT_Outline_Get_CBox(&slot->outline, &box);
-      const FT_Pos limit = FT_Pos{2} * maxExtent(ppem) * 64;
-      if (box.xMax - box.xMin > limit || box.yMax - box.yMin > limit) return glyph;  // no ink
-    }
-    if (style.slant != 0.0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      FT_Matrix shear{0x10000, static_cast<FT_Fixed>(style.slant * 0x10000), 0, 0x10000};
-      FT_Outline_Transform(&slot->outline, &shear);
-    }
+    FT_GlyphSlot slot = load(code, style, glyph.advance);
+    if (!slot) return glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE && isHuge(slot->outline)) {
       renderClipped(code, slot->outline, glyph, style.embolden, ascent);
       if (style.embolden) glyph.advance += 1;
@@ -133,6 +119,16 @@ class ScalableSource final : public FontSource {
     if (style.embolden) emboldenSlot(library_, slot, glyph);
     copyGlyphInk(slot, glyph);
     return glyph;
+  }
+
+  InkRuns wholeInk(char32_t code, const SourceStyle& style) override {
+    InkRuns ink;
+    int advance = 0;
+    FT_GlyphSlot slot = load(code, style, advance);
+    if (!slot || slot->format != FT_GLYPH_FORMAT_OUTLINE) return ink;
+    const SpanCounter counter = countInk(slot->outline, style.embolden, &ink.rows);
+    ink.top = counter.topScanline + 1;
+    return ink;
   }
 
   std::string family() const override { return face_->family_name ? face_->family_name : ""; }
@@ -165,15 +161,43 @@ class ScalableSource final : public FontSource {
     return FT_Get_Char_Index(f, character);
   }
 
-  // Renders only the part of a huge glyph that a cell can show, and counts the ink of every row
-  // of the whole glyph from its outline, without a bitmap of its size.
-  void renderClipped(char32_t code, FT_Outline& outline, MonoGlyph& glyph, bool embolden, int ascent) {
+  // Loads the glyph into the face's slot as `render` draws it, its advance into `advance`;
+  // nullptr when there is nothing to draw.
+  FT_GlyphSlot load(char32_t code, const SourceStyle& style, int& advance) {
+    const int ppem = style.pixelsPerEm;
+    if (ppem <= 0 || code == core::kNoCharacter) return nullptr;  // no character: nothing drawn
+    setSize(ppem);
+    FT_Face f = face_.get();
+    const FT_UInt index = glyphIndex(code, style.codePage);
+    const FT_Int32 flags = FT_LOAD_TARGET_MONO | (style.slant != 0.0 ? FT_LOAD_NO_BITMAP : 0);
+    FT_Error error = FT_Load_Glyph(f, index, flags);
+    if (error) error = FT_Load_Glyph(f, index, flags | FT_LOAD_NO_HINTING);
+    if (error) fail(code, error);
+    FT_GlyphSlot slot = f->glyph;
+    advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 63) >> 6, 0, maxExtent(ppem)));
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_BBox box{};
+      FT_Outline_Get_CBox(&slot->outline, &box);
+      const FT_Pos limit = FT_Pos{2} * maxExtent(ppem) * 64;
+      if (box.xMax - box.xMin > limit || box.yMax - box.yMin > limit) return nullptr;  // no ink
+    }
+    if (style.slant != 0.0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Matrix shear{0x10000, static_cast<FT_Fixed>(style.slant * 0x10000), 0, 0x10000};
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
+    return slot;
+  }
+
+  // The ink of every row of the outline, without a bitmap of its size; with `runs`, its runs.
+  SpanCounter countInk(FT_Outline& outline, bool embolden, std::vector<std::vector<core::InkSpan>>* runs) {
     FT_BBox box{};
     FT_Outline_Get_CBox(&outline, &box);
     SpanCounter counter;
     counter.smear = embolden;
     counter.topScanline = static_cast<int>((box.yMax + 63) >> 6) - 1;
     counter.rows.assign(static_cast<std::size_t>(counter.topScanline - (box.yMin >> 6) + 1), 0);
+    if (runs) runs->assign(counter.rows.size(), {});
+    counter.runs = runs;
     FT_Raster_Params params{};
     params.source = &outline;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
@@ -181,6 +205,13 @@ class ScalableSource final : public FontSource {
     params.user = &counter;
     params.clip_box = {-32000, -32000, 32000, 32000};  // spans hold 16-bit columns
     if (FT_Outline_Render(library_, &outline, &params) == 0) counter.flush();
+    return counter;
+  }
+
+  // Renders only the part of a huge glyph that a cell can show, and counts the ink of every row
+  // of the whole glyph.
+  void renderClipped(char32_t code, FT_Outline& outline, MonoGlyph& glyph, bool embolden, int ascent) {
+    SpanCounter counter = countInk(outline, embolden, nullptr);
     glyph.clipped = true;
     glyph.inkTop = counter.topScanline + 1;
     glyph.inkRows = std::move(counter.rows);

@@ -72,8 +72,8 @@ QVariant GlyphTableModel::data(const QModelIndex& index, int role) const {
   if (!clip) return {};
   if (role == Qt::BackgroundRole) return clip->cutByCell() ? QColor(255, 176, 176) : QColor(255, 224, 160);
   QStringList cell, width;
-  if (clip->lostAbove.any()) cell << QStringLiteral("сверху");
-  if (clip->lostBelow.any()) cell << QStringLiteral("снизу");
+  if (clip->lostAbove.any() || clip->lostAboveBeyond) cell << QStringLiteral("сверху");
+  if (clip->lostBelow.any() || clip->lostBelowBeyond) cell << QStringLiteral("снизу");
   if (clip->lostRight.any()) cell << QStringLiteral("справа (FONT_X_MAX)");
   if (clip->inkLeftOfZero) width << QStringLiteral("слева");
   if (clip->inkPastWidth) width << QStringLiteral("справа");

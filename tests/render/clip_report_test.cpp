@@ -15,9 +15,15 @@
 
 namespace {
 
-// The codes whose ink, as FreeType draws each glyph alone with its pen at column 0 and the
-// line's top at row 0, falls outside the cell within the glyph's advance.
-std::set<int> cutByTheCellFromFreeType(const char* file, int ppem, const core::Settings& settings) {
+// What FreeType's own bitmaps say, each glyph drawn alone with its pen at column 0 and the
+// line's top at row 0: the codes whose ink within the glyph's advance falls outside the cell,
+// and the line rows and columns all such ink spans.
+struct FreeTypeAnswer {
+  std::set<int> cut;
+  int top = 1 << 30, bottom = -(1 << 30), right = 0;
+};
+
+FreeTypeAnswer cutByTheCellFromFreeType(const char* file, int ppem, const core::Settings& settings) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   EXPECT_EQ(FT_Init_FreeType(&library), 0);
@@ -25,7 +31,7 @@ std::set<int> cutByTheCellFromFreeType(const char* file, int ppem, const core::S
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const int ascent = static_cast<int>(FT_MulFix(os2->usWinAscent, FT_MulDiv(ppem, 1 << 16, face->units_per_EM)));
-  std::set<int> cut;
+  FreeTypeAnswer answer;
   for (int row = 1; row <= settings.characterCount(); ++row) {
     const int code = settings.codeOfRow(row);
     EXPECT_EQ(FT_Load_Char(face, core::toUnicode(static_cast<std::uint8_t>(code)), FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
@@ -35,15 +41,18 @@ std::set<int> cutByTheCellFromFreeType(const char* file, int ppem, const core::S
       for (unsigned c = 0; c < slot->bitmap.width; ++c) {
         if (!(slot->bitmap.buffer[r * static_cast<unsigned>(slot->bitmap.pitch) + c / 8] >> (7 - c % 8) & 1)) continue;
         const int x = slot->bitmap_left + static_cast<int>(c);
-        const int y = ascent - slot->bitmap_top + static_cast<int>(r) + settings.offset;
+        const int line = ascent - slot->bitmap_top + static_cast<int>(r), y = line + settings.offset;
         if (x < 0 || x >= natural) continue;  // a cut by the width, not by the cell
-        if (y < 0 || y >= settings.fontY || x >= settings.fontXMax) cut.insert(code);
+        if (y < 0 || y >= settings.fontY || x >= settings.fontXMax) answer.cut.insert(code);
+        answer.top = std::min(answer.top, line);
+        answer.bottom = std::max(answer.bottom, line);
+        answer.right = std::max(answer.right, x + 1);
       }
     }
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  return cut;
+  return answer;
 }
 
 core::Settings settingsOf(const char* family, int size, int fontY, int fontXMax, int offset) {
@@ -60,6 +69,8 @@ core::Settings settingsOf(const char* family, int size, int fontY, int fontXMax,
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
+// Also at resolutions where glyphs grow far beyond any cell and only what a cell can show is
+// kept of them: what lies beyond that is cut all the same.
 TEST(ClipReport, NamesExactlyTheGlyphsTheCellCuts) {
   struct Case {
     const char* family;
@@ -67,6 +78,8 @@ TEST(ClipReport, NamesExactlyTheGlyphsTheCellCuts) {
     int size, fontY, fontXMax, offset;
     std::vector<int> expected;  // where known by heart; else FreeType's own answer only
     bool known;
+    int dpi = 96;
+    int first = 32, last = 255;
   };
   const Case cases[] = {
       {"DejaVu Sans", kDejaVu, 12, 16, 16, -2,
@@ -75,18 +88,29 @@ TEST(ClipReport, NamesExactlyTheGlyphsTheCellCuts) {
       {"DejaVu Sans", kDejaVu, 12, 16, 8, -3, {}, false},
       {"Liberation Sans", kLiberation, 12, 12, 8, -3, {}, false},
       {"Liberation Sans", kLiberation, 20, 30, 32, 0, {}, false},
+      {"DejaVu Sans", kDejaVu, 255, 255, 256, 0, {65, 66, 67, 68, 69, 70}, true, 500, 65, 70},
+      {"DejaVu Sans", kDejaVu, 255, 255, 256, 128, {45, 46}, true, 2400, 45, 46},
+      {"Liberation Sans", kLiberation, 200, 255, 256, -128, {95, 96, 97}, true, 1200, 95, 97},
   };
-  render::FreeTypeRasterizer rasterizer;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size) + " pt, FONT_Y " + std::to_string(c.fontY) +
-                 ", FONT_X_MAX " + std::to_string(c.fontXMax) + ", offset " + std::to_string(c.offset));
-    const core::Settings settings = settingsOf(c.family, c.size, c.fontY, c.fontXMax, c.offset);
-    const std::vector<int> reported = core::clipReport(settings, rasterizer).cutByCell();
-    const std::set<int> oracle = cutByTheCellFromFreeType(c.file, (c.size * 96 + 36) / 72, settings);
-    EXPECT_EQ(std::set<int>(reported.begin(), reported.end()), oracle);
+    SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size) + " pt at " + std::to_string(c.dpi) +
+                 " dpi, FONT_Y " + std::to_string(c.fontY) + ", FONT_X_MAX " + std::to_string(c.fontXMax) +
+                 ", offset " + std::to_string(c.offset));
+    render::FreeTypeRasterizer rasterizer(c.dpi);
+    core::Settings settings = settingsOf(c.family, c.size, c.fontY, c.fontXMax, c.offset);
+    settings.asciiStart.set(c.first);
+    settings.asciiEnd.set(c.last);
+    const core::ClipReport report = core::clipReport(settings, rasterizer);
+    const std::vector<int> reported = report.cutByCell();
+    const FreeTypeAnswer oracle = cutByTheCellFromFreeType(c.file, (c.size * c.dpi + 36) / 72, settings);
+    EXPECT_EQ(std::set<int>(reported.begin(), reported.end()), oracle.cut);
     if (c.known) {
       EXPECT_EQ(reported, c.expected);
     }
+    ASSERT_TRUE(report.neededFontY);
+    EXPECT_EQ(*report.neededFontY, oracle.bottom - oracle.top + 1);
+    EXPECT_EQ(report.neededOffset, -oracle.top);
+    EXPECT_EQ(report.neededFontXMax, std::max(8, (oracle.right + 7) / 8 * 8));
   }
 }
 
