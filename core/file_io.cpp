@@ -133,8 +133,17 @@ class PendingFile {
       ::fchmod(file_.get(), existing.st_mode & 07777);  // after the owner, which may clear set-id bits
     }
     try {
+      // Large files are handed to the disk as they are written, so that the closing fdatasync
+      // waits for the last part only, not for all of it.
+      constexpr off_t kWritebackStep = 1 << 20;
+      off_t written = 0, handedOn = 0;
       produce_([&](std::string_view part) {
         if (!writeAll(file_.get(), part)) writeError();
+        written += static_cast<off_t>(part.size());
+        if (written - handedOn >= kWritebackStep) {
+          ::sync_file_range(file_.get(), handedOn, written - handedOn, SYNC_FILE_RANGE_WRITE);
+          handedOn = written;
+        }
       });
       if (::fdatasync(file_.get()) != 0) writeError();
     } catch (...) {
