@@ -21,7 +21,9 @@ std::string_view numberLine(LineReader& lines) {
 }
 
 std::int32_t integerLine(LineReader& lines) {
-  if (const auto plain = lines.nextPlainNumber()) return *plain;  // how every export writes it
+  // How every export writes them: a row byte, or any number.
+  if (std::int32_t value; lines.nextShortNumber(value)) return value;
+  if (const auto plain = lines.nextPlainNumber()) return *plain;
   return parseInteger(numberLine(lines));
 }
 

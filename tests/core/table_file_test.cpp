@@ -50,6 +50,32 @@ TEST(TextLines, BreaksAndLimits) {
   EXPECT_EQ(readAll(longLine + "\n1", 2), (Lines{longLine, "1"}));
 }
 
+// The inline reading of a row byte's line takes exactly the lines the general reading takes as
+// one to three digits, the same value and the same line break; any other line it leaves unread.
+TEST(TextLines, ShortNumbersAreReadAsEveryNumberIs) {
+  for (const std::string line : {"7\r\n", "07\r\n", "255\r\n", "999\r\n", "000\r\n", "1000\r\n", "-1\r\n",
+                                  "12\n", "12\r", "12\r\r", "12 \r\n", "\r\n", "1a\r\n", "+1\r\n"}) {
+    for (const std::string after : {"", "9\r\n", "x"}) {
+      const std::string text = line + after;
+      SCOPED_TRACE(::testing::PrintToString(text));
+      LineReader general(text), inlined(text);
+      const std::optional<std::int32_t> expected = general.nextPlainNumber();
+      std::int32_t value = -5;
+      const bool shortNumber = inlined.nextShortNumber(value);
+      const std::string_view digits(line.data(), line.find_first_of("\r\n"));
+      const bool isShort = !digits.empty() && digits.size() <= 3 && line.ends_with("\r\n") &&
+                           digits.find_first_not_of("0123456789") == std::string_view::npos;
+      EXPECT_EQ(shortNumber, isShort && text.size() >= 5);
+      if (shortNumber) {
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(inlined.next(), general.next());
+      } else {
+        EXPECT_EQ(inlined.nextPlainNumber(), expected);  // nothing was read
+      }
+    }
+  }
+}
+
 // A table saved in any format, its backup loaded and saved again in the same format, gives the
 // same two files, byte for byte, at every width: every width and every pixel came back.
 TEST(TableFile, SaveLoadSaveIsIdentityAtEveryWidthAndFormat) {
