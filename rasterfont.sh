@@ -107,6 +107,13 @@ print('\n'.join(lines))" > "$map"
         "$bin/bench/process_bench" 31 "bdf_${size}pt" "$cli" render --font-file "$dejavu" --size "$size" \
           --range 32-255 "${cell[@]}" --format bdf -- otf2bdf:exit8 "$(command -v otf2bdf)" -p "$size" -r 96 -m "$map" "$dejavu"
       done
+      # The atomic save's own cost: the same jobs written to a file (aside, fdatasync, renamed
+      # into place) against standard output.
+      for format in gfx bdf; do
+        job=(render --font-file "$dejavu" --size 12 --range 32-126 --height 19 --max-width 24 --format "$format")
+        "$bin/bench/process_bench" 31 "${format}_12pt_to_a_file" "$cli" "${job[@]}" -o "$out/saved.$format" \
+          -- to_standard_output "$cli" "${job[@]}"
+      done
       "$bin/bench/process_bench" 9 render_largest "$cli" render --font-file "$dejavu" --size 180 --range 0-255 \
         --height 255 --max-width 256 --format txt -o "$out/w.txt" -- probe_wide "$bin/bench/probe-wide" "$dejavu" \
         180 0 255 255 256 "$out/p.txt"
