@@ -26,6 +26,12 @@ bool inkBetween(const RowMask& row, int left, int from, int to) {
   return to > from && (row.cutTo(to - left) ^ row.cutTo(from - left)).any();
 }
 
+// Columns first ... last of a row, 0 <= first <= last < 256.
+RowMask columnsBetween(int first, int last) {
+  const RowMask all = RowMask::fromWords({~0ull, ~0ull, ~0ull, ~0ull});
+  return all.cutTo(last + 1) ^ all.cutTo(first);
+}
+
 int roundUpToByte(int columns) { return std::max(8, (columns + 7) / 8 * 8); }
 
 }  // namespace
@@ -60,6 +66,35 @@ ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
   for (int row = 1; row <= settings.characterCount(); ++row) {
     const char32_t character = characterOfRow(settings, row);
     const int natural = std::max(rasterizer.textWidth(std::u32string_view(&character, 1)) + settings.addPixelsX, 0);
+    GlyphClip clip;
+    clip.code = settings.codeOfRow(row);
+    const auto mark = [](std::bitset<256>& rows, int at) {
+      if (at >= 0 && at < 256) rows.set(static_cast<std::size_t>(at));
+    };
+    // A glyph too large for glyphInk is read run by run: each test of a row below is one that
+    // any of its runs passes, and the cell's needs are the extremes of those runs.
+    const auto addRun = [&](int lineRow, InkSpan run) {
+      const int cellRow = lineRow + offset;
+      if (run.first < 0) mark(clip.lostLeft, cellRow), clip.inkLeftOfZero = true;
+      if (run.last >= natural) mark(clip.lostPastWidth, cellRow), clip.inkPastWidth = true;
+      const int first = std::max(run.first, 0), last = std::min(run.last, natural - 1);
+      if (first > last) return;  // no ink within the natural width
+      top = std::min(top.value_or(lineRow), lineRow);
+      bottom = std::max(bottom.value_or(lineRow), lineRow);
+      right = std::max(right, last + 1);
+      if (cellRow < 0 || cellRow >= fontY) {
+        const bool above = cellRow < 0;
+        RowMask& lost = above ? clip.lostAbove : clip.lostBelow;
+        if (first < RowMask::kBits) lost = lost | columnsBetween(first, std::min(last, RowMask::kBits - 1));
+        if (last >= RowMask::kBits) (above ? clip.lostAboveBeyond : clip.lostBelowBeyond) = true;
+      } else if (last >= fontXMax) {
+        mark(clip.lostRight, cellRow);
+      }
+    };
+    if (rasterizer.visitInkRuns(character, addRun)) {
+      if (clip.cutByCell() || clip.cutByWidth()) report.glyphs.push_back(clip);
+      continue;
+    }
     // Each row's leftmost and rightmost ink decide nearly everything; a row's bits are looked
     // at only where they must be: rows the cell cuts off, and ink on both sides of a range.
     const GlyphInkSpans spans = rasterizer.glyphInkSpans(character);
@@ -70,72 +105,35 @@ ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
       if (at < 0 || at >= static_cast<int>(ink->rows.size())) return {RowMask(), ink->left};
       return {ink->rows[static_cast<std::size_t>(at)], ink->left};
     };
-    const bool byRuns = !spans.runs.empty();
-    // Whether ink of row i (spanning first ... last) lies in columns [from, to).
-    const auto inkIn = [&](std::size_t i, const InkSpan& span, int from, int to) {
+    // Whether ink of the row spanning first ... last lies in columns [from, to).
+    const auto inkIn = [&](int lineRow, const InkSpan& span, int from, int to) {
       if (to <= from || span.last < from || span.first >= to) return false;
       if (span.first >= from || span.last < to) return true;  // an end lies inside
-      if (byRuns) {
-        return std::any_of(spans.runs[i].begin(), spans.runs[i].end(),
-                           [&](const InkSpan& run) { return run.last >= from && run.first < to; });
-      }
-      const auto [bits, left] = bitsOf(spans.top + static_cast<int>(i));
+      const auto [bits, left] = bitsOf(lineRow);
       return inkBetween(bits, left, from, to);
     };
-    // One past the rightmost ink of row i left of column `to`.
-    const auto endBefore = [&](std::size_t i, const InkSpan& span, int to) {
-      if (span.last < to) return span.last + 1;
-      if (byRuns) {
-        int end = 0;
-        for (const InkSpan& run : spans.runs[i]) {
-          if (run.first < to) end = std::min(run.last + 1, to);
-        }
-        return end;
-      }
-      const auto [bits, left] = bitsOf(spans.top + static_cast<int>(i));
-      return left + bits.cutTo(to - left).lastInk() + 1;
-    };
-    // The ink of row i in columns [0, to) as a row from column 0, and whether any of it lies
-    // from column 256 on, where no cell reaches.
-    const auto columnsBefore = [&](std::size_t i, int to) -> std::pair<RowMask, bool> {
-      if (!byRuns) {
-        const auto [bits, left] = bitsOf(spans.top + static_cast<int>(i));
-        return {columnsFromZero(bits, left).cutTo(to), false};
-      }
-      RowMask columns;
-      bool beyond = false;
-      for (const InkSpan& run : spans.runs[i]) {
-        for (int column = std::max(run.first, 0); column <= std::min({run.last, to - 1, RowMask::kBits - 1}); ++column) {
-          columns.setPixel(column, true);
-        }
-        beyond = beyond || (run.last >= RowMask::kBits && to > RowMask::kBits);
-      }
-      return {columns, beyond};
-    };
-    GlyphClip clip;
-    clip.code = settings.codeOfRow(row);
     for (std::size_t i = 0; i < spans.rows.size(); ++i) {
       const InkSpan& span = spans.rows[i];
       if (span.first > span.last) continue;
       const int lineRow = spans.top + static_cast<int>(i);
       const int cellRow = lineRow + offset;
-      const auto mark = [](std::bitset<256>& rows, int at) {
-        if (at >= 0 && at < 256) rows.set(static_cast<std::size_t>(at));
-      };
       if (span.first < 0) mark(clip.lostLeft, cellRow), clip.inkLeftOfZero = true;
       if (span.last >= natural) mark(clip.lostPastWidth, cellRow), clip.inkPastWidth = true;
-      if (!inkIn(i, span, 0, natural)) continue;
+      if (!inkIn(lineRow, span, 0, natural)) continue;
       // Ink within the natural width: the cell must hold it.
       top = std::min(top.value_or(lineRow), lineRow);
       bottom = std::max(bottom.value_or(lineRow), lineRow);
-      right = std::max(right, endBefore(i, span, natural));
+      if (span.last < natural) {
+        right = std::max(right, span.last + 1);
+      } else {
+        const auto [bits, left] = bitsOf(lineRow);
+        right = std::max(right, left + bits.cutTo(natural - left).lastInk() + 1);
+      }
       if (cellRow < 0 || cellRow >= fontY) {
-        const auto [columns, beyond] = columnsBefore(i, natural);
-        const bool above = cellRow < 0;
-        RowMask& lost = above ? clip.lostAbove : clip.lostBelow;
-        lost = lost | columns;
-        (above ? clip.lostAboveBeyond : clip.lostBelowBeyond) |= beyond;
-      } else if (inkIn(i, span, fontXMax, natural)) {
+        const auto [bits, left] = bitsOf(lineRow);
+        RowMask& lost = cellRow < 0 ? clip.lostAbove : clip.lostBelow;
+        lost = lost | columnsFromZero(bits, left).cutTo(natural);
+      } else if (inkIn(lineRow, span, fontXMax, natural)) {
         mark(clip.lostRight, cellRow);
       }
     }

@@ -62,4 +62,6 @@ GlyphInkSpans TextRasterizer::glyphInkSpans(char32_t character) {
   return spans;
 }
 
+bool TextRasterizer::visitInkRuns(char32_t, const InkRunVisitor&) { return false; }
+
 }  // namespace core

@@ -2,6 +2,7 @@
 // the page without a character there is kNoCharacter, which draws nothing and has no width.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <span>
 #include <string_view>
@@ -49,11 +50,9 @@ struct InkSpan {
 struct GlyphInkSpans {
   int top = 0;
   std::vector<InkSpan> rows;
-  // For a glyph whose ink glyphInk cannot hold (wider than its 256 columns, or far larger than
-  // any cell): every row's runs of ink, left to right. Where they are given, they and not
-  // glyphInk say where the ink between a row's ends lies.
-  std::vector<std::vector<InkSpan>> runs;
 };
+// Is handed each run of ink of a glyph: its line row (as GlyphInk counts them) and its columns.
+using InkRunVisitor = std::function<void(int lineRow, InkSpan run)>;
 
 class TextRasterizer {
  public:
@@ -84,6 +83,10 @@ class TextRasterizer {
   virtual GlyphInk glyphInk(char32_t character);
   // This one takes them from glyphInk.
   virtual GlyphInkSpans glyphInkSpans(char32_t character);
+  // For a glyph whose ink glyphInk cannot hold (wider than its 256 columns, or far larger than
+  // any cell): hands `visit` every run of its ink, in no particular order, and returns true.
+  // False, and nothing handed on, for any other glyph. This one has no such glyphs.
+  virtual bool visitInkRuns(char32_t character, const InkRunVisitor& visit);
 };
 
 }  // namespace core

@@ -2,9 +2,9 @@
 // any size from its outlines; a bitmap font (PCF, BDF) from its strikes, each at its own size.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/code_page.h"
 #include "core/text_rasterizer.h"
@@ -29,12 +29,9 @@ struct SourceMetrics {
   int descent = 0;
 };
 
-// A glyph's ink over all its rows as runs of columns from the pen: rows[i] is the row `top` - i
-// rows above the baseline; a run's columns are first ... last.
-struct InkRuns {
-  int top = 0;
-  std::vector<std::vector<core::InkSpan>> rows;
-};
+// Is handed each run of ink of a glyph: its row, counted in rows above the baseline as
+// MonoGlyph::inkRows are, and its columns from the pen.
+using SourceRunVisitor = std::function<void(int rowAboveBaseline, core::InkSpan run)>;
 
 class FontSource {
  public:
@@ -52,9 +49,10 @@ class FontSource {
   // The glyph, with `ascent` the cell's (a huge glyph keeps only what a cell can show).
   // Throws render::FontError naming the character and the font.
   virtual MonoGlyph render(char32_t character, const SourceStyle& style, int ascent) = 0;
-  // The whole ink of a glyph that `render` kept only in part (MonoGlyph::clipped), counted from
-  // its outline as MonoGlyph::inkRows are. Only outlines are ever that large.
-  virtual InkRuns wholeInk(char32_t, const SourceStyle&) { return {}; }
+  // Hands `visit` every run of ink of a glyph that `render` kept only in part
+  // (MonoGlyph::clipped), over the whole glyph, counted from its outline as MonoGlyph::inkRows
+  // are. Only outlines are ever that large.
+  virtual void visitWholeInk(char32_t, const SourceStyle&, const SourceRunVisitor&) {}
 
   virtual std::string family() const = 0;
   virtual long styleFlags() const = 0;  // FreeType's FT_STYLE_FLAG_*

@@ -266,27 +266,20 @@ core::GlyphInk FreeTypeRasterizer::glyphInk(char32_t character) {
 core::GlyphInkSpans FreeTypeRasterizer::glyphInkSpans(char32_t character) {
   impl_->requireFont();
   const Glyph& g = impl_->glyph(character);
-  const int keptTop = impl_->set->ascent - g.top;
-  if (!g.clipped && g.width <= core::RowMask::kBits) {
-    core::GlyphInkSpans spans;
-    spans.top = keptTop;
-    spans.rows.reserve(static_cast<std::size_t>(g.rows));
-    for (const auto& [first, last] : inkSpans(g)) {
-      spans.rows.push_back(first > last ? core::InkSpan{0, -1} : core::InkSpan{g.left + first, g.left + last});
-    }
-    return spans;
+  core::GlyphInkSpans spans{impl_->set->ascent - g.top, {}};
+  spans.rows.reserve(static_cast<std::size_t>(g.rows));
+  for (const auto& [first, last] : inkSpans(g)) {
+    spans.rows.push_back(first > last ? core::InkSpan{0, -1} : core::InkSpan{g.left + first, g.left + last});
   }
-  // More ink than glyphInk holds: every row's runs, from the glyph's bits, and for a glyph kept
-  // only in part, from its outline beyond them.
-  const InkRuns whole = g.clipped ? impl_->source->wholeInk(character, impl_->style) : InkRuns{};
-  const int wholeTop = impl_->set->ascent - whole.top;
-  const int top = whole.rows.empty() ? keptTop : std::min(keptTop, wholeTop);
-  const int end = std::max(keptTop + g.rows, wholeTop + static_cast<int>(whole.rows.size()));
-  core::GlyphInkSpans spans;
-  spans.top = top;
-  spans.runs.resize(static_cast<std::size_t>(end - top));
+  return spans;
+}
+
+bool FreeTypeRasterizer::visitInkRuns(char32_t character, const core::InkRunVisitor& visit) {
+  impl_->requireFont();
+  const Glyph& g = impl_->glyph(character);
+  if (!g.clipped && g.width <= core::RowMask::kBits) return false;
+  const int ascent = impl_->set->ascent, keptTop = ascent - g.top;
   for (int r = 0; r < g.rows; ++r) {
-    auto& runs = spans.runs[static_cast<std::size_t>(keptTop + r - top)];
     for (int column = 0; column < g.width;) {
       if (!g.ink(r, column)) {
         ++column;
@@ -294,30 +287,19 @@ core::GlyphInkSpans FreeTypeRasterizer::glyphInkSpans(char32_t character) {
       }
       const int first = column;
       while (column < g.width && g.ink(r, column)) ++column;
-      runs.push_back({g.left + first, g.left + column - 1});
+      visit(keptTop + r, {g.left + first, g.left + column - 1});
     }
   }
+  if (!g.clipped) return true;
+  // Beyond the part kept, the runs of the whole outline.
   const int keptRight = g.left + g.width - 1;
-  for (std::size_t i = 0; i < whole.rows.size(); ++i) {
-    const int lineRow = wholeTop + static_cast<int>(i);
-    auto& runs = spans.runs[static_cast<std::size_t>(lineRow - top)];
-    if (lineRow < keptTop || lineRow >= keptTop + g.rows) {
-      runs = whole.rows[i];
-      continue;
-    }
-    std::vector<core::InkSpan> left, right;
-    for (const core::InkSpan& run : whole.rows[i]) {
-      if (run.first < g.left) left.push_back({run.first, std::min(run.last, g.left - 1)});
-      if (run.last > keptRight) right.push_back({std::max(run.first, keptRight + 1), run.last});
-    }
-    runs.insert(runs.begin(), left.begin(), left.end());
-    runs.insert(runs.end(), right.begin(), right.end());
-  }
-  spans.rows.reserve(spans.runs.size());
-  for (const auto& runs : spans.runs) {
-    spans.rows.push_back(runs.empty() ? core::InkSpan{0, -1} : core::InkSpan{runs.front().first, runs.back().last});
-  }
-  return spans;
+  impl_->source->visitWholeInk(character, impl_->style, [&](int above, core::InkSpan run) {
+    const int lineRow = ascent - above;
+    if (lineRow < keptTop || lineRow >= keptTop + g.rows) return visit(lineRow, run);
+    if (run.first < g.left) visit(lineRow, {run.first, std::min(run.last, g.left - 1)});
+    if (run.last > keptRight) visit(lineRow, {std::max(run.first, keptRight + 1), run.last});
+  });
+  return true;
 }
 
 int FreeTypeRasterizer::missingGlyphs(std::u32string_view text) {

@@ -56,6 +56,7 @@ class FreeTypeRasterizer final : public core::TextRasterizer {
                 std::span<core::RowMask> rows) override;
   core::GlyphInk glyphInk(char32_t character) override;
   core::GlyphInkSpans glyphInkSpans(char32_t character) override;
+  bool visitInkRuns(char32_t character, const core::InkRunVisitor& visit) override;
   // The printable characters of `text` (not control codes) that the font has no glyph for.
   int missingGlyphs(std::u32string_view text);
   using core::TextRasterizer::textOut;

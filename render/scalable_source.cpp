@@ -29,10 +29,10 @@ constexpr int kClipRows = 511;
 
 // Adds up the ink of AA spans per row (coverage of half a pixel or more counts as ink, as the
 // 1-bit rasterizer samples pixel centres); with `smear`, each run grows one pixel right. With
-// `runs`, each row's runs are kept too.
+// `visit`, each run is handed on instead.
 struct SpanCounter {
   std::vector<int> rows;
-  std::vector<std::vector<core::InkSpan>>* runs = nullptr;
+  const SourceRunVisitor* visit = nullptr;
   int topScanline = 0;
   bool smear = false;
   int runY = 0;
@@ -42,9 +42,10 @@ struct SpanCounter {
   void flush() {
     if (runEnd < runStart) return;
     const int index = topScanline - runY;
-    if (index >= 0 && index < static_cast<int>(rows.size())) {
+    if (visit) {
+      (*visit)(runY + 1, {runStart, runEnd - 1});
+    } else if (index >= 0 && index < static_cast<int>(rows.size())) {
       rows[static_cast<std::size_t>(index)] += runEnd - runStart;
-      if (runs) (*runs)[static_cast<std::size_t>(index)].push_back({runStart, runEnd - 1});
     }
     runEnd = runStart - 1;
   }
@@ -121,14 +122,10 @@ class ScalableSource final : public FontSource {
     return glyph;
   }
 
-  InkRuns wholeInk(char32_t code, const SourceStyle& style) override {
-    InkRuns ink;
+  void visitWholeInk(char32_t code, const SourceStyle& style, const SourceRunVisitor& visit) override {
     int advance = 0;
     FT_GlyphSlot slot = load(code, style, advance);
-    if (!slot || slot->format != FT_GLYPH_FORMAT_OUTLINE) return ink;
-    const SpanCounter counter = countInk(slot->outline, style.embolden, &ink.rows);
-    ink.top = counter.topScanline + 1;
-    return ink;
+    if (slot && slot->format == FT_GLYPH_FORMAT_OUTLINE) countInk(slot->outline, style.embolden, &visit);
   }
 
   std::string family() const override { return face_->family_name ? face_->family_name : ""; }
@@ -188,16 +185,16 @@ class ScalableSource final : public FontSource {
     return slot;
   }
 
-  // The ink of every row of the outline, without a bitmap of its size; with `runs`, its runs.
-  SpanCounter countInk(FT_Outline& outline, bool embolden, std::vector<std::vector<core::InkSpan>>* runs) {
+  // The ink of every row of the outline, without a bitmap of its size; with `visit`, its runs
+  // handed on instead.
+  SpanCounter countInk(FT_Outline& outline, bool embolden, const SourceRunVisitor* visit) {
     FT_BBox box{};
     FT_Outline_Get_CBox(&outline, &box);
     SpanCounter counter;
     counter.smear = embolden;
     counter.topScanline = static_cast<int>((box.yMax + 63) >> 6) - 1;
-    counter.rows.assign(static_cast<std::size_t>(counter.topScanline - (box.yMin >> 6) + 1), 0);
-    if (runs) runs->assign(counter.rows.size(), {});
-    counter.runs = runs;
+    if (!visit) counter.rows.assign(static_cast<std::size_t>(counter.topScanline - (box.yMin >> 6) + 1), 0);
+    counter.visit = visit;
     FT_Raster_Params params{};
     params.source = &outline;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
