@@ -2,9 +2,12 @@
 // wall time of each, their ratio and the peak resident memory of each.
 //   process_bench RUNS NAME_A ARGS_A... -- NAME_B ARGS_B...
 // A name ending in ":exitN" expects exit status N (otf2bdf ends with 8 after a whole font).
+// Before each run the disk is brought up to date (untimed): a command that syncs its output
+// would otherwise also wait for what the other command left unwritten.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +36,7 @@ void runOnce(Command& command) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0x1 /* O_WRONLY */, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1, 0);
+  ::sync();
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::exit(1);
