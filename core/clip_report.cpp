@@ -63,34 +63,37 @@ ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
   const int fontY = settings.fontY, fontXMax = settings.fontXMax, offset = settings.offset;
   std::optional<int> top, bottom;  // line rows of the ink within natural widths
   int right = 0;                   // one past the rightmost such ink column
+  const auto mark = [](std::bitset<256>& rows, int at) {
+    if (at >= 0 && at < 256) rows.set(static_cast<std::size_t>(at));
+  };
+  GlyphClip clip;   // the glyph at hand
+  int natural = 0;  // its natural width
+  // A glyph too large for glyphInk is read run by run: each test of a row below is one that
+  // any of its runs passes, and the cell's needs are the extremes of those runs. Made once, not
+  // for every glyph.
+  const InkRunVisitor addRun = [&](int lineRow, InkSpan run) {
+    const int cellRow = lineRow + offset;
+    if (run.first < 0) mark(clip.lostLeft, cellRow), clip.inkLeftOfZero = true;
+    if (run.last >= natural) mark(clip.lostPastWidth, cellRow), clip.inkPastWidth = true;
+    const int first = std::max(run.first, 0), last = std::min(run.last, natural - 1);
+    if (first > last) return;  // no ink within the natural width
+    top = std::min(top.value_or(lineRow), lineRow);
+    bottom = std::max(bottom.value_or(lineRow), lineRow);
+    right = std::max(right, last + 1);
+    if (cellRow < 0 || cellRow >= fontY) {
+      const bool above = cellRow < 0;
+      RowMask& lost = above ? clip.lostAbove : clip.lostBelow;
+      if (first < RowMask::kBits) lost = lost | columnsBetween(first, std::min(last, RowMask::kBits - 1));
+      if (last >= RowMask::kBits) (above ? clip.lostAboveBeyond : clip.lostBelowBeyond) = true;
+    } else if (last >= fontXMax) {
+      mark(clip.lostRight, cellRow);
+    }
+  };
   for (int row = 1; row <= settings.characterCount(); ++row) {
     const char32_t character = characterOfRow(settings, row);
-    const int natural = std::max(rasterizer.textWidth(std::u32string_view(&character, 1)) + settings.addPixelsX, 0);
-    GlyphClip clip;
+    natural = std::max(rasterizer.textWidth(std::u32string_view(&character, 1)) + settings.addPixelsX, 0);
+    clip = GlyphClip{};
     clip.code = settings.codeOfRow(row);
-    const auto mark = [](std::bitset<256>& rows, int at) {
-      if (at >= 0 && at < 256) rows.set(static_cast<std::size_t>(at));
-    };
-    // A glyph too large for glyphInk is read run by run: each test of a row below is one that
-    // any of its runs passes, and the cell's needs are the extremes of those runs.
-    const auto addRun = [&](int lineRow, InkSpan run) {
-      const int cellRow = lineRow + offset;
-      if (run.first < 0) mark(clip.lostLeft, cellRow), clip.inkLeftOfZero = true;
-      if (run.last >= natural) mark(clip.lostPastWidth, cellRow), clip.inkPastWidth = true;
-      const int first = std::max(run.first, 0), last = std::min(run.last, natural - 1);
-      if (first > last) return;  // no ink within the natural width
-      top = std::min(top.value_or(lineRow), lineRow);
-      bottom = std::max(bottom.value_or(lineRow), lineRow);
-      right = std::max(right, last + 1);
-      if (cellRow < 0 || cellRow >= fontY) {
-        const bool above = cellRow < 0;
-        RowMask& lost = above ? clip.lostAbove : clip.lostBelow;
-        if (first < RowMask::kBits) lost = lost | columnsBetween(first, std::min(last, RowMask::kBits - 1));
-        if (last >= RowMask::kBits) (above ? clip.lostAboveBeyond : clip.lostBelowBeyond) = true;
-      } else if (last >= fontXMax) {
-        mark(clip.lostRight, cellRow);
-      }
-    };
     if (rasterizer.visitInkRuns(character, addRun)) {
       if (clip.cutByCell() || clip.cutByWidth()) report.glyphs.push_back(clip);
       continue;
