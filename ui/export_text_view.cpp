@@ -327,15 +327,34 @@ bool ExportTextView::startEditing() {
   return true;
 }
 
+namespace {
+
+// Keys that change the text: a printable character, Enter, deleting, pasting. A control
+// character (Ctrl+S gives one) is no typing: it is a shortcut's, or nobody's.
+bool editsText(const QKeyEvent& event) {
+  const QString text = event.text();
+  const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+  return printable || event.matches(QKeySequence::Paste) || event.key() == Qt::Key_Backspace ||
+         event.key() == Qt::Key_Delete || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
 void ExportTextView::keyPressEvent(QKeyEvent* event) {
-  if (!editor_ && event->matches(QKeySequence::Copy)) return copyAll();
-  const bool edits = !event->text().isEmpty() || event->matches(QKeySequence::Paste) ||
-                     event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
-  if (edits && !editor_ && !startEditing()) return;
-  if (!editor_) return QWidget::keyPressEvent(event);
+  // A key the editor was handed and did not take comes back up here: it goes on to the window
+  // (whose shortcut it may be), never back to the editor, which would pass it up without end.
+  if (forwarding_) return event->ignore();
+  if (!editor_) {
+    if (event->matches(QKeySequence::Copy)) return copyAll();
+    if (!editsText(*event)) return event->ignore();
+    if (!startEditing()) return;
+  }
   QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(),
                       event->isAutoRepeat(), static_cast<quint16>(event->count()));
+  forwarding_ = true;
   QCoreApplication::sendEvent(editor_, &forwarded);
+  forwarding_ = false;
+  event->setAccepted(forwarded.isAccepted());
 }
 
 bool ExportTextView::eventFilter(QObject* watched, QEvent* event) {

@@ -84,6 +84,7 @@ class ExportTextView : public QWidget {
   Dialogs& dialogs_;
   TextRowsView* rows_;
   QPlainTextEdit* editor_ = nullptr;
+  bool forwarding_ = false;  // a key is on its way to the editor
 };
 
 }  // namespace ui

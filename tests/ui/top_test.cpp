@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QHeaderView>
 #include <QLabel>
@@ -576,6 +577,33 @@ class TopTest : public QObject {
     QCOMPARE(copied, at<ui::ExportTextView>("TextPreView")->toPlainText());
     QVERIFY(copied.contains(QStringLiteral("const PROGMEM byte ARRAY_WIDTH")));
     QVERIFY(copied.contains(QStringLiteral("typed")));
+  }
+
+  // Keys the export text does not take go on to the window: its shortcuts (Ctrl+S among them)
+  // reach their actions from the rows and from the editor, and a key nothing takes ends there.
+  void shortcutsReachTheirActionsFromTheExportText() {
+    QTemporaryDir dir;
+    at<QPushButton>("PreviewButton")->click();
+    auto* view = at<ui::ExportTextView>("TextPreView");
+    const QString before = view->toPlainText();
+    view->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dialogs_->lastNamesOffered.size(), 1);  // Save As asked for a file (cancelled)
+    QVERIFY(!view->isEditing());
+    QCOMPARE(view->toPlainText(), before);
+
+    QTest::mouseClick(view->rows()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QVERIFY(view->isEditing());
+    const QString first = dir.filePath(QStringLiteral("font.cpp"));
+    dialogs_->fileAnswers << first;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFileInfo::exists(first));
+
+    QTest::mouseClick(view->rows()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QVERIFY(view->isEditing());
+    const QString edited = view->toPlainText();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12, Qt::ControlModifier);  // taken by nothing
+    QCOMPARE(view->toPlainText(), edited);
   }
 
   void pickingAFont() {
