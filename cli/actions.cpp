@@ -62,6 +62,21 @@ void keepOnly(core::Document& document, std::u32string_view keep, Output& err) {
   document.apply(core::keepOnlyEdit(document, keep), core::Document::Inverse::None);
 }
 
+void refuseOverwritingInputs(const std::string& output, const std::vector<std::string>& inputs) {
+  if (output == "-") return;
+  for (const std::string& input : inputs) {
+    if (core::sameFile(output, input)) {
+      throw core::Error("Cannot write " + core::quotedText(output) + ": it is " + core::quotedText(input) +
+                        ", which this command reads; write to another file");
+    }
+  }
+}
+
+void refuseOverwritingInputs(const OutputOptions& output, const std::vector<std::string>& inputs) {
+  refuseOverwritingInputs(output.path, inputs);
+  if (output.backup) refuseOverwritingInputs(output.path + ".bak", inputs);
+}
+
 void writeOutput(const OutputOptions& output, const core::Document& document, Output& out,
                  Output& err) {
   core::ExportOptions options = output.options;
@@ -85,6 +100,9 @@ void writeOutput(const OutputOptions& output, const core::Document& document, Ou
 }
 
 void convert(const ConvertCommand& command, Output& out, Output& err) {
+  std::vector<std::string> inputs = command.subset.charsFrom;
+  inputs.push_back(command.tableFile);
+  refuseOverwritingInputs(command.output, inputs);
   const std::optional<std::u32string> kept = wantedCharacters(command.subset);
   core::Document document;
   document.apply({settingsWithFont(command.font), {}});
@@ -130,8 +148,8 @@ int run(const std::vector<std::string>& arguments, Output& out, Output& err) {
     return kExitUsage;
   }
   try {
-    if (std::holds_alternative<HelpCommand>(command)) {
-      out << usageText();
+    if (const auto* h = std::get_if<HelpCommand>(&command)) {
+      out << usageText(h->command);
     } else if (const auto* c = std::get_if<ConvertCommand>(&command)) {
       convert(*c, out, err);
     } else if (const auto* r = std::get_if<RenderCommand>(&command)) {

@@ -42,7 +42,7 @@ struct RenderedFont {
   int fontAscent = 0;
 };
 // `sizeAsked`: the size was named (--size, a project), so a bitmap font drawn at another says so.
-RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, bool sizeAsked, Output& err);
+RenderedFont renderFont(core::Settings settings, RenderCommand::Fit fit, bool sizeAsked, Output& err);
 
 // A project read, rendered and its corrections applied, the table in normal form; corrections
 // not applied are said on `err`. Failures name the project file.
@@ -60,6 +60,17 @@ void writeCodePoints(std::u32string_view characters, Output& err);
 
 // Leaves only the glyphs of `keep`; the characters the page or the range lacks are named on `err`.
 void keepOnly(core::Document& document, std::u32string_view keep, Output& err);
+
+// The same for a rendered font, whose clip report then forgets the glyphs left out.
+void keepOnly(RenderedFont& font, std::u32string_view keep, Output& err);
+
+// Throws, as --check-fit asks, when the cell cuts a glyph.
+void checkFit(const core::ClipReport& clips);
+
+// Refuses an output (and its backup) that is one of the command's inputs: the same file, by
+// any path or link, would be replaced by what was made of it.
+void refuseOverwritingInputs(const OutputOptions& output, const std::vector<std::string>& inputs);
+void refuseOverwritingInputs(const std::string& output, const std::vector<std::string>& inputs);
 
 // Writes the export text of a document in normal form where `output` says.
 void writeOutput(const OutputOptions& output, const core::Document& document, Output& out,

@@ -95,6 +95,31 @@ std::vector<std::string> applyOptions(const std::vector<std::string>& arguments,
   return positional;
 }
 
+// Options a command takes but does nothing with: refused, saying where they belong.
+void refuse(OptionTable& table, const std::vector<std::string>& names, const std::string& why) {
+  for (const std::string& name : names) {
+    OptionRule& rule = table[name];
+    rule.apply = [name, why](const std::string&) { usageError(name + " " + why); };
+  }
+}
+
+// Every option of the table, as it is applied, into `given` ("--size").
+void recordGiven(OptionTable& table, std::vector<std::string>& given) {
+  for (auto& [name, rule] : table) {
+    rule.apply = [name = name, &given, apply = rule.apply](const std::string& v) {
+      given.push_back(name);
+      apply(v);
+    };
+  }
+}
+
+// The format's options of the table: --format, --name, --layout ...
+std::vector<std::string> exportOptionNames() {
+  std::vector<std::string> names{"--format"};
+  for (const core::ExportOption* option : core::allExportOptions()) names.push_back("--" + std::string(option->id));
+  return names;
+}
+
 void addOutputOptions(OptionTable& table, OutputOptions& output) {
   table["--format"] = {true, [&](const std::string& v) { output.format = parseFormat(v); }};
   // The formats' own options, from the list the window reads too.
@@ -228,7 +253,7 @@ void addRenderOptions(OptionTable& options, RenderCommand& command, bool& namedF
                       }};
   options["--check-fit"] = {false, [&](const std::string&) { command.checkFit = true; }};
   options["--dpi"] = {true, [&](const std::string& v) {
-                        command.dpi = parseNumber("--dpi", v, core::SpinRule{1, 2400, 1, 96});
+                        command.dpi = parseNumber("--dpi", v, core::rules::kDpi);
                       }};
 }
 
@@ -256,6 +281,8 @@ InitCommand parseInit(const std::vector<std::string>& arguments) {
     OptionRule& rule = options[shape.first];
     rule.apply = [apply = rule.apply, given = shape.second](const std::string& v) { apply(v), *given = true; };
   }
+  options["--force"] = {false, [&](const std::string&) { command.force = true; }};
+  refuse(options, {"--backup", "--stats"}, "goes with convert, render and build: init writes the project only");
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("init takes one project file");
   if (!command.correctionsFrom.empty() && command.render.fit == RenderCommand::Fit::Cell) {
@@ -297,13 +324,27 @@ SheetCommand parseSheet(const std::vector<std::string>& arguments) {
   addRenderOptions(options, command.render, namedFont);
   options["-o"] = fileOption("-o", [&](const std::string& v) { command.output = v; });
   options["--output"] = options["-o"];
+  // A sheet is a picture of the glyphs: what only the export text or its file takes is no part of it.
+  std::vector<std::string> exportOnly = exportOptionNames();
+  exportOnly.insert(exportOnly.end(), {"--backup", "--stats"});
+  refuse(options, exportOnly, "goes with convert, render and build: a sheet is a picture of the glyphs");
+  refuse(options, {"--check-fit"}, "goes with render and init: a sheet frames the glyphs the cell cuts");
+  std::vector<std::string> given;
+  recordGiven(options, given);
   options["--zoom"] = {true, [&](const std::string& v) { command.zoom = parseNumber("--zoom", v, core::SpinRule{1, 32, 1, 4}); }};
   options["--sample"] = {true, [&](const std::string& v) { command.sample = v; }};
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() > 1) usageError("sheet takes one project or font file, or render options");
   if (command.output.empty()) usageError("sheet needs -o FILE.png");
   if (namedFont && !command.render.font.file.empty()) usageError("--font and --font-file exclude each other");
-  if (!positional.empty()) command.source = positional.front();
+  if (!positional.empty()) {
+    command.source = positional.front();
+    // A project or a font file says how its glyphs are made: render options would go unused.
+    for (const std::string& option : given) {
+      if (option == "-o" || option == "--output" || option == "--chars" || option == "--chars-from") continue;
+      usageError(option + " goes with a sheet rendered from options, not with " + quoted(command.source));
+    }
+  }
   return command;
 }
 
@@ -314,7 +355,13 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
   const std::string& command = arguments.front();
   for (const auto& argument : arguments) {
     if (argument == "--") break;
-    if (argument == "--help" || argument == "-h") return HelpCommand{};
+    if (argument == "--help" || argument == "-h") {
+      // A command's own help, where the first word names one.
+      for (const std::string_view known : {"convert", "render", "init", "build", "verify", "sheet", "fonts"}) {
+        if (command == known) return HelpCommand{command};
+      }
+      return HelpCommand{};
+    }
     if (argument == "--version") return VersionCommand{};
   }
   if (command == "convert") return parseConvert(arguments);
@@ -335,6 +382,117 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
   }
   usageError("unknown command '" + quoted(command) + "'");
 }
+
+namespace {
+
+// One entry of the usage text: the commands it is for (space-separated, "" for every one) and
+// its lines. A command's help shows only its own entries.
+struct HelpEntry {
+  std::string_view commands;
+  std::string_view text;
+};
+
+constexpr std::string_view kExportOptionsMarker = "@FORMAT_OPTIONS@\n";
+constexpr std::string_view kOutputCommands = "convert render init build";
+
+constexpr HelpEntry kHelp[] = {
+    {"", "Usage:\n"},
+    {"convert", R"(  rasterfont-cli convert FILE [options]
+      Opens a font file of any format this program writes (the table file, cpp, asm, c,
+      avr-asm, gfx, bdf) or a GFX header of another converter, and writes its export text.
+)"},
+    {"render", R"(  rasterfont-cli render [options]
+      Renders a range of characters of a font into a bitmap font and writes its export text.
+)"},
+    {"init", R"(  rasterfont-cli init PROJECT.rfont [render options] [--corrections-from FILE] [--force]
+      Writes a project: the render options (font, shape, --dpi, the glyph subset, --check-fit),
+      the export (--format and its options) and, with --corrections-from, the hand corrections
+      FILE (a table edited in the window) holds over a fresh capture of its range and cell
+      (and of the font and code page it names, where the options do not). An existing
+      PROJECT is replaced only with --force, and kept as PROJECT.rfont.bak.
+)"},
+    {"build", R"(  rasterfont-cli build PROJECT.rfont [-o FILE] [--format FORMAT] [format options]
+      Renders the project, applies its corrections and writes the export it names.
+)"},
+    {"verify", R"(  rasterfont-cli verify PROJECT.rfont --against FILE
+      Exit 0 when FILE is what build writes, 1 saying which glyphs differ; writes nothing.
+)"},
+    {"sheet", R"(  rasterfont-cli sheet [PROJECT.rfont | FILE | render options] -o FILE.png [--zoom N]
+                       [--sample TEXT] [--chars TEXT] [--chars-from FILE]
+      Writes the font as a PNG sheet: every glyph under its code, the cut ones framed, and a
+      sample line drawn from the glyphs, a character without one named and left out (--zoom
+      1..32 screen pixels a pixel, default 4). The sample wraps at the width of the grid; a
+      sheet of more than 64 megapixels is refused.
+)"},
+    {"version", "  rasterfont-cli --version\n"},
+    {"fonts", R"(  rasterfont-cli fonts [--coverage PAGE | --bitmap]
+      Lists the installed scalable font families (with --coverage, those that have every
+      character of the code page; with --bitmap, the installed bitmap fonts and their files).
+  rasterfont-cli COMMAND --help
+      The usage of one command.
+)"},
+    {kOutputCommands, "\nOutput (init keeps --format and its options in the project):\n"},
+    {kOutputCommands, R"(  --format FORMAT        export format (default cpp):
+                           cpp, asm, txt  the classic C++ fragment, assembler, table file
+                           c              a C/C++ header for AVR and hosts (uint8_t, PROGMEM)
+                           avr-asm        assembler for avra (.include after .cseg)
+                           gfx            an Adafruit GFX GFXfont header
+                           bdf            a BDF 2.1 font (u8g2's converter, X11 tools)
+)"},
+    {kOutputCommands, kExportOptionsMarker},
+    {"convert render build", R"(  -o, --output FILE      write to FILE; "-" or no -o writes to standard output
+  --backup               also write FILE.bak in table-file layout
+  --stats                on standard error: the flash bytes of the font in the format, and its
+                         largest glyphs
+)"},
+    {"convert render init sheet", "\nFont (convert: over what the file says):\n"},
+    {"convert render init sheet", R"(  --font NAME            font family (default "Arial")
+)"},
+    {"render init sheet", R"(  --font-file PATH       use this font file instead of looking a family up: a scalable font,
+                         or a bitmap font (PCF, BDF) drawn at its own size
+)"},
+    {"convert render init sheet", R"(  --size PT              size in points, 0..255 (default 12), or in pixels: 16px (1..255)
+  --bold, --italic       style (default off)
+  --codepage PAGE        what the codes stand for: cp1251 (default), cp1250, cp1252, cp866,
+                         koi8-r, koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437
+)"},
+    {"render init sheet", R"(
+Shape:
+  --range FIRST-LAST     character codes, decimal or 0x-hex, 0..255 (default 32-255)
+  --height N             glyph height in pixels, FONT_Y, 0..255 (default 12)
+  --max-width N          widest glyph in pixels, FONT_X_MAX, a multiple of 8 in 8..256
+                         (default 8)
+  --extra-width N        pixels added to every glyph's width, -128..128 (default 0)
+  --offset N|auto        vertical offset in pixels, -128..128 (default auto: fitted)
+  --dpi N                screen resolution for points to pixels, 1..2400 (default 96)
+
+Fit (on standard error: the glyphs the cell cuts, and the cell that cuts nothing):
+  --fit cell             the smallest FONT_Y, FONT_X_MAX and offset that cut no glyph
+  --fit size             the largest SIZE that cuts no glyph in FONT_Y x FONT_X_MAX
+)"},
+    {"render init", R"(  --check-fit            exit 1 when the cell cuts a glyph (init: kept in the project, so that
+                         every build checks it too)
+)"},
+    {"convert render init sheet", R"(
+Glyph subsets (the other glyphs of the range get no width and no ink; init keeps the
+characters in the project):
+  --chars TEXT           keep only the glyphs of these characters (UTF-8)
+  --chars-from FILE      ... and of the characters found in FILE (UTF-8 text; may be repeated)
+)"},
+    {"", "\nExit status: 0 success, 1 failure (the message is on standard error), 2 usage error.\n"},
+};
+
+bool helpFor(std::string_view commands, std::string_view command) {
+  if (commands.empty() || command.empty()) return true;
+  for (std::size_t at = 0; at <= commands.size();) {
+    const std::size_t end = std::min(commands.find(' ', at), commands.size());
+    if (commands.substr(at, end - at) == command) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
 
 // "  --layout LAYOUT        c: rows-lsb (default), ...", wrapped to the usage text's width.
 std::string formatOptionLines() {
@@ -367,76 +525,12 @@ std::string formatOptionLines() {
   return lines;
 }
 
-std::string usageText() {
-  std::string text = R"(Usage:
-  rasterfont-cli convert FILE [options]
-      Opens a font file of any format this program writes (the table file, cpp, asm, c,
-      avr-asm, gfx, bdf) or a GFX header of another converter, and writes its export text.
-  rasterfont-cli render [options]
-      Renders a range of characters of a font into a bitmap font and writes its export text.
-  rasterfont-cli init PROJECT.rfont [render options] [--corrections-from FILE]
-      Writes a project: the render options, the export (--format and its options) and, with
-      --corrections-from, the hand corrections FILE (a table edited in the window) holds over
-      a fresh capture of its range and cell (and of the font and code page it names, where
-      the options do not).
-  rasterfont-cli build PROJECT.rfont [-o FILE] [--format FORMAT] [format options]
-      Renders the project, applies its corrections and writes the export it names.
-  rasterfont-cli verify PROJECT.rfont --against FILE
-      Exit 0 when FILE is what build writes, 1 saying which glyphs differ; writes nothing.
-  rasterfont-cli sheet [PROJECT.rfont | FILE | render options] -o FILE.png [--zoom N]
-                       [--sample TEXT]
-      Writes the font as a PNG sheet: every glyph under its code, the cut ones framed, and a
-      sample line drawn from the glyphs, a character without one named and left out (--zoom
-      1..32 screen pixels a pixel, default 4).
-  rasterfont-cli --version
-  rasterfont-cli fonts [--coverage PAGE | --bitmap]
-      Lists the installed scalable font families (with --coverage, those that have every
-      character of the code page; with --bitmap, the installed bitmap fonts and their files).
-
-Output (convert, render, build; init keeps --format and its options in the project):
-  --format FORMAT        export format (default cpp):
-                           cpp, asm, txt  the classic C++ fragment, assembler, table file
-                           c              a C/C++ header for AVR and hosts (uint8_t, PROGMEM)
-                           avr-asm        assembler for avra (.include after .cseg)
-                           gfx            an Adafruit GFX GFXfont header
-                           bdf            a BDF 2.1 font (u8g2's converter, X11 tools)
-@FORMAT_OPTIONS@
-  -o, --output FILE      write to FILE; "-" or no -o writes to standard output
-  --backup               also write FILE.bak in table-file layout
-  --stats                on standard error: the flash bytes of the font in the format, and its
-                         largest glyphs
-
-Font (render, init, sheet; convert: over what the file says):
-  --font NAME            font family (default "Arial")
-  --font-file PATH       render: use this font file instead of looking a family up: a scalable
-                         font, or a bitmap font (PCF, BDF) drawn at its own size
-  --size PT              size in points, 0..255 (default 12), or in pixels: 16px (1..255)
-  --bold, --italic       style (default off)
-  --codepage PAGE        what the codes stand for: cp1251 (default), cp1250, cp1252, cp866,
-                         koi8-r, koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437
-
-Shape (render, init, sheet):
-  --range FIRST-LAST     character codes, decimal or 0x-hex, 0..255 (default 32-255)
-  --height N             glyph height in pixels, FONT_Y, 0..255 (default 12)
-  --max-width N          widest glyph in pixels, FONT_X_MAX, a multiple of 8 in 8..256
-                         (default 8)
-  --extra-width N        pixels added to every glyph's width, -128..128 (default 0)
-  --offset N|auto        vertical offset in pixels, -128..128 (default auto: fitted)
-  --dpi N                screen resolution for points to pixels, 1..2400 (default 96)
-
-Fit (render, init; on standard error: the glyphs the cell cuts, and the cell that cuts nothing):
-  --fit cell             the smallest FONT_Y, FONT_X_MAX and offset that cut no glyph
-  --fit size             the largest SIZE that cuts no glyph in FONT_Y x FONT_X_MAX
-  --check-fit            exit 1 when the cell cuts a glyph
-
-Glyph subsets (the other glyphs of the range get no width and no ink):
-  --chars TEXT           keep only the glyphs of these characters (UTF-8)
-  --chars-from FILE      ... and of the characters found in FILE (UTF-8 text; may be repeated)
-
-Exit status: 0 success, 1 failure (the message is on standard error), 2 usage error.
-)";
-  const std::string marker = "@FORMAT_OPTIONS@\n";
-  text.replace(text.find(marker), marker.size(), formatOptionLines());
+std::string usageText(std::string_view command) {
+  std::string text;
+  for (const HelpEntry& entry : kHelp) {
+    if (!helpFor(entry.commands, command)) continue;
+    text += entry.text == kExportOptionsMarker ? formatOptionLines() : std::string(entry.text);
+  }
   return text;
 }
 

@@ -51,7 +51,9 @@ struct SubsetOptions {
   bool any() const { return chars || !charsFrom.empty(); }
 };
 
-struct HelpCommand {};
+struct HelpCommand {
+  std::string command;  // the command whose usage is asked for; empty: all
+};
 
 struct ConvertCommand {
   std::string tableFile;
@@ -82,6 +84,7 @@ struct InitCommand {
   RenderCommand render;
   std::string correctionsFrom;  // a table (a .bak edited in the window): its differences from a capture
   bool rangeGiven = false, heightGiven = false, maxWidthGiven = false;  // which the table must agree with
+  bool force = false;  // an existing project is replaced (and kept as PROJECT.bak)
 };
 
 // build PROJECT [-o FILE] [--format F] [format options]: the export the project names.
@@ -119,6 +122,7 @@ using Command = std::variant<HelpCommand, ConvertCommand, RenderCommand, FontsCo
 // Throws UsageError naming the offending argument.
 Command parseCommandLine(const std::vector<std::string>& arguments);
 
-std::string usageText();
+// The usage of one command (and the lines every command shares), or of all for "".
+std::string usageText(std::string_view command = {});
 
 }  // namespace cli

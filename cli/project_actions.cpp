@@ -17,7 +17,7 @@ namespace {
 
 // A project as its file holds it; a failure names the file.
 core::Project readProjectFile(const std::string& path) {
-  const std::string text = core::readFile(path);
+  const std::string text = core::readFile(path, core::kProjectFileLimit);
   try {
     return core::readProject(text);
   } catch (const core::Error& error) {
@@ -36,13 +36,22 @@ BuiltProject buildProjectFile(const std::string& path, Output& err) {
     throw core::Error(core::quotedText(path) + ", line " + std::to_string(project.fontFileLine) + ": the font file " +
                       core::quotedText(settings.fontFile) + " is not there");
   }
-  built.font = renderFont(settings, 96, RenderCommand::Fit::None, true, err);  // a project names its size
+  built.font = renderFont(settings, RenderCommand::Fit::None, true, err);  // a project names its size
+  if (project.keep) keepOnly(built.font, *project.keep, err);
   core::Document& document = built.font.document;
   const core::AppliedCorrections applied = core::applyCorrections(document, project.corrections);
   document.apply(applied.edit, core::Document::Inverse::None);
   document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
   if (const std::string note = core::correctionsNote(applied, document.settings()); !note.empty()) {
     err << core::quotedText(path) << ": " << note << '\n';
+  }
+  if (project.checkFit && !built.font.clips.cutByCell().empty()) {
+    err << core::clipReportText(built.font.clips);
+    try {
+      checkFit(built.font.clips);
+    } catch (const core::Error& error) {
+      throw core::Error(core::quotedText(path) + " asks for check-fit: " + error.what());
+    }
   }
   return built;
 }
@@ -88,6 +97,22 @@ void checkGivenShape(const InitCommand& command, const core::Settings& shape) {
 }  // namespace
 
 void init(const InitCommand& command, Output& err) {
+  // What init reads is never replaced by the project it writes, nor by the old project's copy.
+  std::vector<std::string> inputs = command.render.subset.charsFrom;
+  if (!command.correctionsFrom.empty()) inputs.push_back(command.correctionsFrom);
+  if (!command.render.font.file.empty()) inputs.push_back(command.render.font.file);
+  const std::string backup = command.project + ".bak";
+  refuseOverwritingInputs(command.project, inputs);
+  std::string previous;
+  if (core::pathExists(command.project)) {
+    if (!command.force) {
+      throw core::Error(core::quotedText(command.project) + " is there already: init --force replaces it, keeping it as " +
+                        core::quotedText(backup));
+    }
+    refuseOverwritingInputs(backup, inputs);
+    previous = core::readFile(command.project, core::kProjectFileLimit);
+  }
+  const std::optional<std::u32string> kept = wantedCharacters(command.render.subset);
   core::Settings settings = settingsOf(command.render);
   core::Edit edited;
   if (!command.correctionsFrom.empty()) {
@@ -111,8 +136,15 @@ void init(const InitCommand& command, Output& err) {
     edited.cells = std::move(opened.edit.cells);
   }
   RenderedFont rendered =
-      renderFont(settings, command.render.dpi, command.render.fit, command.render.font.isGiven("--size"), err);
+      renderFont(settings, command.render.fit, command.render.font.isGiven("--size"), err);
+  if (kept) keepOnly(rendered, *kept, err);
+  if (command.render.checkFit) {
+    err << core::clipReportText(rendered.clips);
+    checkFit(rendered.clips);
+  }
   core::Project project;
+  project.keep = kept;
+  project.checkFit = command.render.checkFit;
   project.settings = settings;
   project.settings.fontName = rendered.document.settings().fontName;
   project.settings.size = rendered.document.settings().size;  // a bitmap font's strike size
@@ -133,11 +165,21 @@ void init(const InitCommand& command, Output& err) {
     project.corrections = core::correctionsOf(rendered.document, target);
     err << core::quotedText(command.project) << ": " << project.corrections.size() << " glyphs corrected over the capture\n";
   }
-  for (const std::string& notice : core::writeFileAtomically(command.project, core::writeProject(project))) err << notice << '\n';
+  const std::string text = core::writeProject(project);
+  // The old project and the new one together, or neither.
+  std::vector<core::FileContent> files{{command.project, text}};
+  if (core::pathExists(command.project)) files.insert(files.begin(), {backup, previous});
+  for (const std::string& notice : core::writeFilesAtomically(files)) err << notice << '\n';
 }
 
 void build(const BuildCommand& command, Output& out, Output& err) {
+  refuseOverwritingInputs(command.output, {command.project});
   const BuiltProject built = buildProjectFile(command.project, err);
+  std::vector<std::string> inputs{command.project};
+  if (!built.project.settings.fontFile.empty()) {
+    inputs.push_back(core::fontFileOfProject(built.project.settings.fontFile, command.project));
+  }
+  refuseOverwritingInputs(command.output, inputs);
   writeOutput(outputOf(built.project, built.font, command.output, command.formatGiven), built.font.document, out, err);
 }
 

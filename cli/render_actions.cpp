@@ -28,13 +28,14 @@ core::Settings settingsOf(const RenderCommand& command) {
   settings.italic = command.font.italic;
   settings.fontName = command.font.name;
   settings.fontFile = command.font.file;
+  settings.dpi = command.dpi;
   settings.autoOffset = !command.offset;
   if (command.offset) settings.offset.set(*command.offset);
   return settings;
 }
 
-RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit, bool sizeAsked, Output& err) {
-  render::FreeTypeRasterizer rasterizer(dpi);
+RenderedFont renderFont(core::Settings settings, RenderCommand::Fit fit, bool sizeAsked, Output& err) {
+  render::FreeTypeRasterizer rasterizer;
   rasterizer.setFont(core::fontRequest(settings));
   if (!settings.fontFile.empty()) {
     settings.fontName = rasterizer.font().family;  // the file's own family names it
@@ -47,7 +48,7 @@ RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit
       throw core::Error("--fit size: " + core::quotedText(settings.fontFile) + " is a bitmap font of one size");
     }
     const int strike = rasterizer.font().pixelsPerEm;
-    const int asked = settings.sizeInPixels ? settings.size.value() : (settings.size * dpi + 36) / 72;
+    const int asked = settings.sizeInPixels ? settings.size.value() : (settings.size * settings.dpi + 36) / 72;
     if (sizeAsked && asked != strike) {
       err << core::quotedText(settings.fontFile) << " is a bitmap font: it is drawn at " << strike
           << " px, its size nearest to the " << settings.size.value() << (settings.sizeInPixels ? " px" : " pt")
@@ -90,22 +91,31 @@ RenderedFont renderFont(core::Settings settings, int dpi, RenderCommand::Fit fit
   return rendered;
 }
 
+void keepOnly(RenderedFont& font, std::u32string_view keep, Output& err) {
+  keepOnly(font.document, keep, err);
+  // A glyph left out loses nothing that matters.
+  const core::CodePage& page = core::codePage(font.document.settings().codePage);
+  std::erase_if(font.clips.glyphs, [&](const core::GlyphClip& clip) {
+    return keep.find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
+  });
+}
+
+void checkFit(const core::ClipReport& clips) {
+  if (clips.cutByCell().empty()) return;
+  throw core::Error("the cell cuts glyphs: --fit cell, or the FONT_Y, offset and FONT_X_MAX above, keep them");
+}
+
 void render(const RenderCommand& command, Output& out, Output& err) {
+  std::vector<std::string> inputs = command.subset.charsFrom;
+  if (!command.font.file.empty()) inputs.push_back(command.font.file);
+  refuseOverwritingInputs(command.output, inputs);
   const std::optional<std::u32string> kept = wantedCharacters(command.subset);
-  RenderedFont rendered = renderFont(settingsOf(command), command.dpi, command.fit, command.font.isGiven("--size"), err);
-  core::Document& document = rendered.document;
-  if (kept) keepOnly(document, *kept, err);
-  core::ClipReport& clips = rendered.clips;
-  if (kept) {  // a glyph left out loses nothing that matters
-    const core::CodePage& page = core::codePage(document.settings().codePage);
-    std::erase_if(clips.glyphs, [&](const core::GlyphClip& clip) {
-      return kept->find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
-    });
-  }
+  RenderedFont rendered = renderFont(settingsOf(command), command.fit, command.font.isGiven("--size"), err);
+  if (kept) keepOnly(rendered, *kept, err);
+  const core::Document& document = rendered.document;
+  const core::ClipReport& clips = rendered.clips;
   err << core::clipReportText(clips);
-  if (command.checkFit && !clips.cutByCell().empty()) {
-    throw core::Error("the cell cuts glyphs: --fit cell, or the FONT_Y, offset and FONT_X_MAX above, keep them");
-  }
+  if (command.checkFit) checkFit(clips);
   OutputOptions output = command.output;
   output.options.fontAscent = rendered.fontAscent;  // the baseline of gfx and bdf
   output.options.cutByCell = clips.cutByCell();

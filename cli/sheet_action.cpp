@@ -15,11 +15,18 @@
 namespace cli {
 
 void sheet(const SheetCommand& command, Output& err) {
+  std::vector<std::string> inputs = command.render.subset.charsFrom;
+  if (!command.source.empty()) inputs.push_back(command.source);
+  if (!command.render.font.file.empty()) inputs.push_back(command.render.font.file);
+  refuseOverwritingInputs(command.output, inputs);
+  const std::optional<std::u32string> kept = wantedCharacters(command.render.subset);
   core::Document document;
   std::optional<core::ClipReport> clips;
-  const bool project = command.source.ends_with(core::kProjectExtension);
-  if (project) {
+  if (core::isProjectFile(command.source)) {
     BuiltProject built = buildProjectFile(command.source, err);
+    const std::string& fontFile = built.project.settings.fontFile;
+    if (!fontFile.empty()) refuseOverwritingInputs(command.output, {core::fontFileOfProject(fontFile, command.source)});
+    if (kept) keepOnly(built.font, *kept, err);
     document = std::move(built.font.document);
     clips = std::move(built.font.clips);
   } else if (!command.source.empty()) {
@@ -29,9 +36,11 @@ void sheet(const SheetCommand& command, Output& err) {
     }
     document.apply(opened.edit, core::Document::Inverse::None);
     document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
+    if (kept) keepOnly(document, *kept, err);
   } else {
-    RenderedFont rendered = renderFont(settingsOf(command.render), command.render.dpi, command.render.fit,
+    RenderedFont rendered = renderFont(settingsOf(command.render), command.render.fit,
                                             command.render.font.isGiven("--size"), err);
+    if (kept) keepOnly(rendered, *kept, err);
     document = std::move(rendered.document);
     clips = std::move(rendered.clips);
   }

@@ -35,6 +35,7 @@ constexpr SettingEffect kSettingEffects[] = {
     {&differs<&Settings::autoOffset>, false, false, false},
     {&differs<&Settings::sizeInPixels>, false, false, true},
     {&differs<&Settings::codePage>, true, false, true},  // other characters: relabelled, drawn anew
+    {&differs<&Settings::dpi>, false, false, true},
 };
 
 }  // namespace

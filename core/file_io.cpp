@@ -238,23 +238,25 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::string& path, const FileLimit& limit) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     cannotOpen(path);
   }
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadFileSize) {
-    throw Error(formatMessage("File %s is too large: a table file is at most 64 MiB", quotedText(path)));
-  }
+  const auto tooLarge = [&] {
+    return Error(formatMessage("File %s is too large: ", quotedText(path)) + std::string(limit.what) + " is at most " +
+                 sizeText(limit.bytes));
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > limit.bytes) throw tooLarge();
   // One byte beyond the size it has now, where the end of the file shows without growing the
   // text (growing a 7 MB text copied it into twice the memory).
   std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
   std::size_t filled = 0;
   for (;;) {
     if (filled == content.size()) {
-      if (content.size() >= kMaxReadFileSize) break;
-      content.resize(std::min<std::size_t>(content.size() + 65536, kMaxReadFileSize + 1));
+      if (content.size() > limit.bytes) break;
+      content.resize(std::min<std::size_t>(content.size() + 65536, limit.bytes + 1));
     }
     const ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
     if (got < 0 && errno == EINTR) continue;
@@ -263,10 +265,20 @@ std::string readFile(const std::string& path) {
     filled += static_cast<std::size_t>(got);
   }
   content.resize(filled);
-  if (content.size() > kMaxReadFileSize) {
-    throw Error(formatMessage("File %s is too large: a table file is at most 64 MiB", quotedText(path)));
-  }
+  if (content.size() > limit.bytes) throw tooLarge();
   return content;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+std::string sizeText(std::uintmax_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 std::optional<int> descriptorOf(std::string_view path) {

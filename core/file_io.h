@@ -11,12 +11,26 @@
 
 namespace core {
 
-// A full table file at the largest settings is about 10 MB; anything far beyond is no table file.
-inline constexpr std::uintmax_t kMaxReadFileSize = 64u << 20;
+// How large a file of one kind may be read, and what a message calls such a file.
+struct FileLimit {
+  std::uintmax_t bytes;
+  std::string_view what;  // "a font file"
+};
 
-// Reads a regular file whole. Throws "Cannot open file <path>", or a message naming the size
-// limit for a file larger than kMaxReadFileSize.
-std::string readFile(const std::string& path);
+// A full table file at the largest settings is about 10 MB; anything far beyond is no font.
+inline constexpr FileLimit kFontFileLimit{64u << 20, "a font file"};
+inline constexpr std::uintmax_t kMaxReadFileSize = kFontFileLimit.bytes;
+
+// Reads a regular file whole. Throws "Cannot open file <path>", or "File <path> is too large: a
+// font file is at most 64 MiB" (the limit's own words) for a file larger than the limit.
+std::string readFile(const std::string& path, const FileLimit& limit = kFontFileLimit);
+
+// Whether two paths name one file, through whatever links (the same device and inode); false
+// when either is not there.
+bool sameFile(const std::string& a, const std::string& b);
+
+// "64 MiB", "16 KiB", "100 bytes": a limit as a message gives it.
+std::string sizeText(std::uintmax_t bytes);
 
 // Writes all of `bytes` to the descriptor, again after an interruption; false on a failure.
 bool writeAll(int fd, std::string_view bytes);

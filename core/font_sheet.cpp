@@ -84,13 +84,14 @@ std::string hex4(char32_t value) {
   return text;
 }
 
-// The sheet's blank picture, or a refusal that says how large it would be: sides beyond an int,
-// or more bytes than the process can have.
+// The sheet's blank picture, or a refusal that says how large it would be, made before anything
+// is drawn: more pixels than kMaxSheetPixels, or more bytes than the process can have.
 Canvas canvasOf(std::int64_t width, std::int64_t height) {
   const std::string tooLarge = "A sheet of " + toDecimal(width) + " x " + toDecimal(height) + " pixels ";
   const std::string remedy = ": a smaller zoom, range or sample makes it smaller";
-  if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max()) {
-    throw Error(tooLarge + "is more than a picture holds" + remedy);
+  if (width > kMaxSheetPixels || height > kMaxSheetPixels || width * height > kMaxSheetPixels) {
+    throw Error(tooLarge + "is more than the " + toDecimal(kMaxSheetPixels >> 20) + " megapixels a sheet may have" +
+                remedy);
   }
   try {
     return Canvas(static_cast<int>(width), static_cast<int>(height));
@@ -144,17 +145,29 @@ SheetPicture fontSheet(const Document& document, const ClipReport* clips, const 
   const int gridRows = (count + columns - 1) / columns;
   const CodePage& page = codePage(settings.codePage);
 
-  // The sample: each character's glyph at its width, a character without one left out.
-  std::vector<int> sampleRows;
-  std::int64_t sampleWidth = 0;  // a long sample of wide glyphs outgrows an int
+  // The sample: each character's glyph at its width, a character without one left out, in lines
+  // as wide as the grid (a glyph wider than it on a line of its own). Laid out before anything
+  // is drawn, so that a picture too large is refused at once.
+  const std::int64_t lineWidth = std::int64_t{columns} * cellWidth - 8;
+  std::vector<std::vector<int>> sampleLines;
+  std::int64_t widest = 0, pen = 0;
   for (const char32_t c : options.sample) {
     const std::optional<int> row = rowOf(settings, page, c);
     if (!row) continue;
-    sampleRows.push_back(*row);
-    sampleWidth += std::clamp(document.table().width(*row), 0, settings.fontXMax.value()) * zoom;
+    const int advance = std::clamp(document.table().width(*row), 0, settings.fontXMax.value()) * zoom;
+    if (sampleLines.empty() || (pen + advance > lineWidth && pen > 0)) {
+      sampleLines.emplace_back();
+      pen = 0;
+      // Each line is a glyph's height and a gap: refused once the lines alone are too many.
+      if (static_cast<std::int64_t>(sampleLines.size()) * (glyphHeight + 4) > kMaxSheetPixels) break;
+    }
+    sampleLines.back().push_back(*row);
+    pen += advance;
+    widest = std::max(widest, pen);
   }
-  const int sampleHeight = sampleRows.empty() ? 0 : glyphHeight + 8;
-  Canvas canvas = canvasOf(std::max<std::int64_t>(std::int64_t{columns} * cellWidth, sampleWidth + 8) + 4,
+  const std::int64_t sampleHeight =
+      sampleLines.empty() ? 0 : static_cast<std::int64_t>(sampleLines.size()) * (glyphHeight + 4) + 4;
+  Canvas canvas = canvasOf(std::max<std::int64_t>(std::int64_t{columns} * cellWidth, widest + 8) + 4,
                            std::int64_t{gridRows} * cellHeight + sampleHeight + 4);
 
   for (int row = 1; row <= count; ++row) {
@@ -170,10 +183,14 @@ SheetPicture fontSheet(const Document& document, const ClipReport* clips, const 
     canvas.frame(gx - 2, gy - 2, glyphWidth + 4, glyphHeight + 4, cut || cutWidth ? 2 : 1,
                  cut ? kCutByCell : cutWidth ? kCutByWidth : kFrame);
   }
-  int pen = 6;
-  for (const int row : sampleRows) {
-    drawGlyph(canvas, document, row, pen, 2 + gridRows * cellHeight + 4, zoom, false);
-    pen += std::clamp(document.table().width(row), 0, settings.fontXMax.value()) * zoom;
+  int y = 2 + gridRows * cellHeight + 4;
+  for (const std::vector<int>& line : sampleLines) {
+    int x = 6;
+    for (const int row : line) {
+      drawGlyph(canvas, document, row, x, y, zoom, false);
+      x += std::clamp(document.table().width(row), 0, settings.fontXMax.value()) * zoom;
+    }
+    y += glyphHeight + 4;
   }
   return canvas.take();
 }

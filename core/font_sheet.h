@@ -30,8 +30,12 @@ struct SheetOptions {
 // outside its range): the sheet's sample line leaves them out.
 std::u32string charactersWithoutGlyph(const Document& document, std::u32string_view sample);
 
+// The most pixels a sheet may have: 192 MiB of picture, and well within what PNG allows.
+inline constexpr std::int64_t kMaxSheetPixels = std::int64_t{64} << 20;
+
 // The document must be in normal form. `clips`, when known, frames the glyphs the cell cut (red)
-// and those cut by their width (orange).
+// and those cut by their width (orange). The sample line wraps at the grid's width. Throws
+// core::Error naming the size of a picture of more than kMaxSheetPixels, before drawing any.
 SheetPicture fontSheet(const Document& document, const ClipReport* clips, const SheetOptions& options);
 
 }  // namespace core

@@ -1,6 +1,8 @@
 #include "core/project.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -62,42 +64,167 @@ std::vector<std::string_view> words(std::string_view text) {
   return out;
 }
 
-void appendPixels(std::string& text, std::string_view what, const std::vector<GlyphPixel>& pixels) {
-  if (pixels.empty()) return;
+// Columns first ... last of rows top ... bottom: how corrections are written, "4,2" for one
+// pixel, "0-7,3" for a run, "0-7,3-5" for a rectangle.
+struct PixelBlock {
+  int top, bottom, first, last;
+};
+
+// The runs of `kind` (set or cleared) of every changed row, runs that repeat in the rows below
+// joined into rectangles; in the order of their top rows, then of their columns.
+std::vector<PixelBlock> blocksOf(const std::vector<RowCorrection>& rows, RowMask RowCorrection::*kind) {
+  std::vector<PixelBlock> blocks;
+  std::map<std::pair<int, int>, std::size_t> open;  // a run's columns: the block it may extend
+  for (const RowCorrection& row : rows) {
+    const RowMask& mask = row.*kind;
+    for (int first = mask.firstInk(); first >= 0;) {
+      int last = first;
+      while (last + 1 < RowMask::kBits && mask.pixel(last + 1)) ++last;
+      const auto found = open.find({first, last});
+      if (found != open.end() && blocks[found->second].bottom == row.row - 1) {
+        blocks[found->second].bottom = row.row;
+      } else {
+        open[{first, last}] = blocks.size();
+        blocks.push_back({row.row, row.row, first, last});
+      }
+      first = last + 1;
+      while (first < RowMask::kBits && !mask.pixel(first)) ++first;
+      if (first >= RowMask::kBits) break;
+    }
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [](const PixelBlock& a, const PixelBlock& b) {
+    return a.top != b.top ? a.top < b.top : a.first < b.first;
+  });
+  return blocks;
+}
+
+void appendBlocks(std::string& text, std::string_view what, const std::vector<RowCorrection>& rows,
+                  RowMask RowCorrection::*kind) {
+  const std::vector<PixelBlock> blocks = blocksOf(rows, kind);
+  if (blocks.empty()) return;
   text += ' ';
   text += what;
-  for (const GlyphPixel& pixel : pixels) text += ' ' + toDecimal(pixel.column) + ',' + toDecimal(pixel.row);
+  const auto span = [](int from, int to) { return toDecimal(from) + (to > from ? "-" + toDecimal(to) : std::string()); };
+  for (const PixelBlock& block : blocks) text += ' ' + span(block.first, block.last) + ',' + span(block.top, block.bottom);
+}
+
+// "4", "0-7": a span of columns or rows within 0 ... `last`, or nothing.
+std::optional<std::pair<int, int>> spanOf(std::string_view text, int last) {
+  const std::size_t dash = text.find('-', 1);
+  const auto number = [&](std::string_view digits) -> std::optional<int> {
+    if (digits.empty() || digits.size() > 3) return std::nullopt;
+    int value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    return value <= last ? std::optional<int>(value) : std::nullopt;
+  };
+  const auto from = number(text.substr(0, dash));
+  const auto to = dash == std::string_view::npos ? from : number(text.substr(dash + 1));
+  if (!from || !to || *to < *from) return std::nullopt;
+  return std::pair{*from, *to};
 }
 
 GlyphCorrection readGlyph(std::string_view value, std::size_t line) {
   const std::vector<std::string_view> parts = words(value);
   if (parts.empty()) fail(line, "a glyph needs its code");
   GlyphCorrection correction;
-  correction.code = static_cast<int>(numberOf(parts[0], line, "code"));
-  if (correction.code < 0 || correction.code > 255) fail(line, "code " + toDecimal(correction.code) + " is outside 0 ... 255");
-  std::vector<GlyphPixel>* pixels = nullptr;
+  const std::int64_t code = numberOf(parts[0], line, "code");
+  if (code < 0 || code > 255) fail(line, "code " + toDecimal(code) + " is outside 0 ... 255");
+  correction.code = static_cast<int>(code);
+  // Row by row as read: a block given twice, or overlapping another, changes its pixels once.
+  std::array<RowCorrection, GlyphTable::kMaxPixelRows> rows{};
+  RowMask RowCorrection::*kind = nullptr;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     if (parts[i] == "width" && i + 1 < parts.size()) {
-      correction.width = static_cast<int>(numberOf(parts[++i], line, "width"));
-      if (*correction.width < 0 || *correction.width > 65535) fail(line, "width " + toDecimal(*correction.width) + " is outside 0 ... 65535");
-      pixels = nullptr;
+      if (correction.width) fail(line, "glyph " + toDecimal(code) + " has two widths");
+      const std::int64_t width = numberOf(parts[++i], line, "width");
+      if (width < 0 || width > 65535) fail(line, "width " + toDecimal(width) + " is outside 0 ... 65535");
+      correction.width = static_cast<int>(width);
+      kind = nullptr;
     } else if (parts[i] == "set") {
-      pixels = &correction.set;
+      kind = &RowCorrection::set;
     } else if (parts[i] == "clear") {
-      pixels = &correction.cleared;
-    } else if (pixels && parts[i].find(',') != std::string_view::npos) {
+      kind = &RowCorrection::cleared;
+    } else if (kind && parts[i].find(',') != std::string_view::npos) {
       const std::size_t comma = parts[i].find(',');
-      const auto column = numberOf(parts[i].substr(0, comma), line, "column");
-      const auto row = numberOf(parts[i].substr(comma + 1), line, "row");
-      if (column < 0 || column >= RowMask::kBits || row < 0 || row >= GlyphTable::kMaxPixelRows) {
-        fail(line, "pixel " + std::string(parts[i]) + " is outside 0 ... 255, 0 ... 254");
+      const auto columns = spanOf(parts[i].substr(0, comma), RowMask::kBits - 1);
+      const auto lines = spanOf(parts[i].substr(comma + 1), GlyphTable::kMaxPixelRows - 1);
+      if (!columns || !lines) {
+        fail(line, "pixel " + quotedText(parts[i]) + " is outside 0 ... 255, 0 ... 254 (or not COLUMN,ROW, "
+                   "FIRST-LAST,ROW or FIRST-LAST,TOP-BOTTOM)");
       }
-      pixels->push_back({static_cast<int>(column), static_cast<int>(row)});
+      RowMask run;
+      for (int x = columns->first; x <= columns->second; ++x) run.setPixel(x, true);
+      for (int y = lines->first; y <= lines->second; ++y) {
+        RowMask& mask = rows[static_cast<std::size_t>(y)].*kind;
+        mask = mask | run;
+      }
     } else {
       fail(line, "'" + quotedText(parts[i]) + "' is no width, set or clear of a glyph");
     }
   }
+  for (int y = 0; y < GlyphTable::kMaxPixelRows; ++y) {
+    RowCorrection& row = rows[static_cast<std::size_t>(y)];
+    if (!row.set.any() && !row.cleared.any()) continue;
+    row.row = y;
+    correction.rows.push_back(row);
+  }
   return correction;
+}
+
+// "U+0041-U+005A U+0430": characters in ranges of code points.
+std::string keepText(std::u32string characters) {
+  std::sort(characters.begin(), characters.end());
+  characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+  std::string text;
+  const auto code = [](char32_t c) {
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(c));
+    return std::string(digits);
+  };
+  for (std::size_t i = 0; i < characters.size();) {
+    std::size_t end = i + 1;
+    while (end < characters.size() && characters[end] == characters[end - 1] + 1) ++end;
+    text += (text.empty() ? "" : " ") + code(characters[i]);
+    if (end - i > 1) text += "-" + code(characters[end - 1]);
+    i = end;
+  }
+  return text;
+}
+
+std::u32string readKeep(std::string_view value, std::size_t line) {
+  constexpr char32_t kLast = 0x10FFFF;
+  std::vector<bool> kept(kLast + 1);  // each character once, however often the ranges name it
+  const auto codeOf = [&](std::string_view text) -> char32_t {
+    if (text.size() < 3 || text.size() > 8 || !text.starts_with("U+")) {
+      fail(line, "character '" + quotedText(text) + "' is not U+XXXX");
+    }
+    std::uint32_t c = 0;
+    for (const char digit : text.substr(2)) {
+      const int d = digit >= '0' && digit <= '9' ? digit - '0'
+                    : digit >= 'A' && digit <= 'F' ? digit - 'A' + 10
+                    : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
+                                                    : -1;
+      if (d < 0) fail(line, "character '" + quotedText(text) + "' is not U+XXXX");
+      c = c * 16 + static_cast<std::uint32_t>(d);
+    }
+    if (c > kLast || (c >= 0xD800 && c <= 0xDFFF)) fail(line, "'" + quotedText(text) + "' is no character");
+    return c;
+  };
+  for (const std::string_view range : words(value)) {
+    const std::size_t dash = range.find('-');
+    const char32_t first = codeOf(range.substr(0, dash));
+    const char32_t last = dash == std::string_view::npos ? first : codeOf(range.substr(dash + 1));
+    if (last < first) fail(line, "characters '" + quotedText(range) + "' are an empty range");
+    for (char32_t c = first; c <= last; ++c) kept[c] = true;
+  }
+  std::u32string characters;
+  for (char32_t c = 0; c <= kLast; ++c) {
+    if (kept[c]) characters += c;
+  }
+  return characters;
 }
 
 // A value as a line of the project holds it: a line break inside would start a line of its own
@@ -125,6 +252,10 @@ std::string writeProject(const Project& project) {
   text += "max-width " + toDecimal(s.fontXMax) + "\n";
   text += "offset " + (s.autoOffset ? std::string("auto") : toDecimal(s.offset)) + "\n";
   text += "extra-width " + toDecimal(s.addPixelsX) + "\n";
+  // Written only where they are not what a project without them means.
+  if (s.dpi != rules::kDpi.start) text += "dpi " + toDecimal(s.dpi) + "\n";
+  if (project.keep) text += "keep " + keepText(*project.keep) + "\n";
+  if (project.checkFit) text += "check-fit yes\n";
   text += "format " + std::string(project.format->id) + "\n";
   for (const ExportOption* option : project.format->options) {
     const std::string value = option->get(project.options);
@@ -135,9 +266,15 @@ std::string writeProject(const Project& project) {
   for (const GlyphCorrection& correction : project.corrections) {
     text += "glyph " + toDecimal(correction.code);
     if (correction.width) text += " width " + toDecimal(*correction.width);
-    appendPixels(text, "set", correction.set);
-    appendPixels(text, "clear", correction.cleared);
+    appendBlocks(text, "set", correction.rows, &RowCorrection::set);
+    appendBlocks(text, "clear", correction.rows, &RowCorrection::cleared);
     text += "\n";
+    // Checked as it grows: the text never gets far beyond what may be written.
+    if (text.size() > kProjectFileLimit.bytes) {
+      throw Error("A project is at most " + sizeText(kProjectFileLimit.bytes) + ": its corrections of glyphs " +
+                  toDecimal(project.corrections.front().code) + " ... " + toDecimal(correction.code) +
+                  " alone take more; capture at the table's own settings, or correct fewer glyphs");
+    }
   }
   return text;
 }
@@ -151,6 +288,8 @@ Project readProject(std::string_view text) {
   std::map<int, std::size_t> glyphLines;
   std::size_t line = 0;
   bool started = false;
+  // Editors on some systems begin a UTF-8 text with a byte order mark: it is no part of the text.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     ++line;
     const std::size_t end = std::min(text.find('\n'), text.size());
@@ -203,12 +342,21 @@ Project readProject(std::string_view text) {
       if (!s.autoOffset) s.offset.set(ruled(value, line, "offset", rules::kOffset));
     } else if (key == "extra-width") {
       s.addPixelsX.set(ruled(value, line, "extra-width", rules::kAddPixelsX));
+    } else if (key == "dpi") {
+      s.dpi = ruled(value, line, "dpi", rules::kDpi);
+    } else if (key == "keep") {
+      project.keep = readKeep(value, line);
+    } else if (key == "check-fit") {
+      project.checkFit = yesNo(value, line, "check-fit");
     } else if (key == "format") {
       project.format = findExportFormat(value);
       if (!project.format) fail(line, "format '" + quotedText(value) + "' is not one of cpp, asm, txt, c, avr-asm, gfx, bdf");
     } else if (key == "option") {
       const std::size_t space = std::min(value.find_first_of(" \t"), value.size());
-      options.push_back({line, {std::string(value.substr(0, space)), std::string(trimmed(value.substr(space)))}});
+      std::string id(value.substr(0, space));
+      // Each option once, as every other key: a second would silently win over the first.
+      if (!seen.insert("option " + id).second) fail(line, "option '" + quotedText(id) + "' is given twice");
+      options.push_back({line, {std::move(id), std::string(trimmed(value.substr(space)))}});
     } else if (key == "glyph") {
       GlyphCorrection correction = readGlyph(value, line);
       if (!glyphLines.emplace(correction.code, line).second) fail(line, "glyph " + toDecimal(correction.code) + " is given twice");
@@ -246,12 +394,11 @@ std::vector<GlyphCorrection> correctionsOf(const Document& captured, const Docum
     for (int y = 0; y < settings.fontY; ++y) {
       const RowMask was = captured.table().mask(row, y), is = edited.table().mask(row, y);
       const RowMask changed = was ^ is;
-      for (int x = changed.firstInk(); x >= 0 && x <= changed.lastInk(); ++x) {
-        if (!changed.pixel(x)) continue;
-        (is.pixel(x) ? correction.set : correction.cleared).push_back({x, y});
-      }
+      if (!changed.any()) continue;
+      const RowCorrection line{y, changed & is, changed & ~is};
+      correction.rows.push_back(line);
     }
-    if (correction.width || !correction.set.empty() || !correction.cleared.empty()) corrections.push_back(std::move(correction));
+    if (correction.width || !correction.rows.empty()) corrections.push_back(std::move(correction));
   }
   return corrections;
 }
@@ -269,17 +416,14 @@ AppliedCorrections applyCorrections(const Document& captured, const std::vector<
     std::vector<RowMask> rows(static_cast<std::size_t>(settings.fontY.value()));
     for (int y = 0; y < settings.fontY; ++y) rows[static_cast<std::size_t>(y)] = captured.table().mask(row, y);
     bool beyond = false;
-    const auto put = [&](const std::vector<GlyphPixel>& pixels, bool ink) {
-      for (const GlyphPixel& pixel : pixels) {
-        if (pixel.row >= settings.fontY || pixel.column >= settings.fontXMax) {
-          beyond = true;
-          continue;
-        }
-        rows[static_cast<std::size_t>(pixel.row)].setPixel(pixel.column, ink);
-      }
-    };
-    put(correction.set, true);
-    put(correction.cleared, false);
+    for (const RowCorrection& line : correction.rows) {
+      const RowMask set = line.set.cutTo(settings.fontXMax), cleared = line.cleared.cutTo(settings.fontXMax);
+      if (line.row >= settings.fontY || !(set == line.set) || !(cleared == line.cleared)) beyond = true;
+      if (line.row >= settings.fontY) continue;
+      // Inked, then cleared: where a project names a pixel in both, the clear holds.
+      RowMask& mask = rows[static_cast<std::size_t>(line.row)];
+      mask = (mask | set) & ~cleared;
+    }
     if (beyond) applied.beyondCell.push_back(correction.code);
     applied.edit.cells.push_back(
         {kWidthColumn, row, RowMask(correction.width.value_or(captured.table().width(row)))});
@@ -303,6 +447,13 @@ std::string correctionsNote(const AppliedCorrections& applied, const Settings& s
   list(applied.outsideRange, "outside the range " + toDecimal(settings.asciiStart) + " ... " +
                                  toDecimal(settings.asciiEnd) + ", kept in the project");
   return note.empty() ? note : "corrections not applied: " + note;
+}
+
+bool isProjectFile(std::string_view path) {
+  if (path.size() < kProjectExtension.size()) return false;
+  const std::string_view end = path.substr(path.size() - kProjectExtension.size());
+  return std::equal(end.begin(), end.end(), kProjectExtension.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
 std::string fontFileForProject(const std::string& fontFile, const std::string& projectFile) {

@@ -10,22 +10,32 @@
 
 #include "core/document.h"
 #include "core/export_format.h"
-#include "core/pixel_edit.h"
+#include "core/file_io.h"
+#include "core/row_mask.h"
 
 namespace core {
 
-// One glyph's corrections over its capture: pixels inked and cleared (column, row of the cell)
-// and a width of its own.
+// What a correction changes in one pixel row of a glyph's cell: the columns it inks and the
+// columns it clears.
+struct RowCorrection {
+  int row = 0;
+  RowMask set;
+  RowMask cleared;
+  friend bool operator==(const RowCorrection&, const RowCorrection&) = default;
+};
+
+// One glyph's corrections over its capture: its changed rows and a width of its own.
 struct GlyphCorrection {
   int code = 0;
   std::optional<int> width;
-  std::vector<GlyphPixel> set;
-  std::vector<GlyphPixel> cleared;
+  std::vector<RowCorrection> rows;  // by row, each once, each changing something
   friend bool operator==(const GlyphCorrection&, const GlyphCorrection&) = default;
 };
 
 struct Project {
   Settings settings;  // fontFile, when set, as the project file writes it (relative to the file)
+  std::optional<std::u32string> keep;  // the characters whose glyphs it keeps; all when none
+  bool checkFit = false;               // a build fails when the cell cuts a glyph it keeps
   const ExportFormat* format = findExportFormat("cpp");
   ExportOptions options;  // the options `format` takes
   std::vector<GlyphCorrection> corrections;  // by code, each code once
@@ -33,7 +43,15 @@ struct Project {
 };
 
 inline constexpr std::string_view kProjectExtension = ".rfont";
+// Whether a file's name makes it a project: it ends in .rfont, in any case.
+bool isProjectFile(std::string_view path);
 
+// A project's corrections are kept in runs and rectangles of pixels: even the largest table
+// differing everywhere from its capture takes a few hundred kilobytes. Anything far beyond is no
+// project, and is neither written nor read.
+inline constexpr FileLimit kProjectFileLimit{16u << 20, "a project"};
+
+// Throws core::Error "A project is at most 16 MiB: …" when the text would be larger.
 std::string writeProject(const Project& project);
 // Throws core::Error "line N: WHY" on an unknown key, a bad value, or a value outside what the
 // setting takes.

@@ -90,6 +90,16 @@ class RowMask {
     for (int w = 0; w < 4; ++w) out.words_[w] = words_[w] ^ other.words_[w];
     return out;
   }
+  constexpr RowMask operator&(const RowMask& other) const {
+    RowMask out;
+    for (int w = 0; w < 4; ++w) out.words_[w] = words_[w] & other.words_[w];
+    return out;
+  }
+  constexpr RowMask operator~() const {
+    RowMask out;
+    for (int w = 0; w < 4; ++w) out.words_[w] = ~words_[w];
+    return out;
+  }
   constexpr RowMask operator|(const RowMask& other) const {
     RowMask out;
     for (int w = 0; w < 4; ++w) out.words_[w] = words_[w] | other.words_[w];

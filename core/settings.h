@@ -44,6 +44,7 @@ inline constexpr SpinRule kSize{0, 255, 1, 12};
 inline constexpr SpinRule kAddPixelsX{-128, 128, 1, 0};
 inline constexpr SpinRule kOffset{-128, 128, -1, -3};  // the up button lowers the offset
 inline constexpr SpinRule kXSize{0, 256, 1, 7};        // maximum follows FONT_X_MAX
+inline constexpr SpinRule kDpi{1, 2400, 1, 96};        // the screen a size in points is drawn for
 }  // namespace rules
 
 // A committed spin value. set() applies the clamping rule and reports whether the value changed.
@@ -88,6 +89,7 @@ struct Settings {
   bool autoOffset = true;
   bool sizeInPixels = false;  // SIZE counts pixels per em, not points
   CodePageId codePage = CodePageId::Cp1251;  // what the codes stand for
+  int dpi = rules::kDpi.start;  // the screen resolution a size in points is drawn for
 
   // Number of characters in the range; 0 when ASCII_END lies below ASCII_START.
   int characterCount() const {

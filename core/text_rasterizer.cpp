@@ -40,7 +40,7 @@ void TextRasterizer::textRows(std::u32string_view text, int x, int y, int column
 
 FontRequest fontRequest(const Settings& settings) {
   return {settings.fontName, settings.size, settings.bold, settings.italic, settings.sizeInPixels, settings.codePage,
-          settings.fontFile};
+          settings.fontFile, settings.dpi};
 }
 
 GlyphInk TextRasterizer::glyphInk(char32_t character) {

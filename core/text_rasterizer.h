@@ -26,6 +26,7 @@ struct FontRequest {
   bool pixels = false;
   CodePageId codePage = CodePageId::Cp1251;  // a symbol font's glyphs are looked up by its bytes
   std::string file{};  // a font file to render instead of looking `name` up
+  int dpi = 96;        // the screen a size in points is drawn for
 
   friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };

@@ -63,7 +63,6 @@ std::string firstCharacters(const std::string& utf8, std::size_t count) {
 
 struct FreeTypeRasterizer::Impl {
   LibraryHandle library;
-  int dpi;
   FontLookup* lookup;
   std::unique_ptr<FontLookup> ownLookup;
   std::map<FaceKey, std::unique_ptr<FontSource>> sources;
@@ -80,7 +79,7 @@ struct FreeTypeRasterizer::Impl {
   const GlyphSet* lastSet = nullptr;
   char32_t lastCode = 0;
 
-  Impl(int dpiValue, FontLookup* sharedLookup) : dpi(dpiValue), lookup(sharedLookup) {
+  explicit Impl(FontLookup* sharedLookup) : lookup(sharedLookup) {
     FT_Library raw = nullptr;
     if (const FT_Error error = FT_Init_FreeType(&raw)) {
       throw FontError(std::string("Cannot start FreeType: ") + errorText(error));
@@ -102,12 +101,9 @@ struct FreeTypeRasterizer::Impl {
     return *sources.emplace(key, openFontSource(library.get(), file, index)).first->second;
   }
 
-  int pixelsOf(const core::FontRequest& request) const {
-    return request.pixels ? std::max(request.size, 0) : pixelsPerEm(request.size);
-  }
-
-  int pixelsPerEm(int size) const {
-    const long long product = static_cast<long long>(std::max(size, 0)) * dpi;
+  static int pixelsOf(const core::FontRequest& request) {
+    if (request.pixels) return std::max(request.size, 0);
+    const long long product = static_cast<long long>(std::max(request.size, 0)) * std::max(request.dpi, 1);
     return static_cast<int>((product + 36) / 72);
   }
 
@@ -180,8 +176,7 @@ struct FreeTypeRasterizer::Impl {
   }
 };
 
-FreeTypeRasterizer::FreeTypeRasterizer(int dpi, FontLookup* lookup)
-    : impl_(std::make_unique<Impl>(dpi, lookup)) {}
+FreeTypeRasterizer::FreeTypeRasterizer(FontLookup* lookup) : impl_(std::make_unique<Impl>(lookup)) {}
 
 FreeTypeRasterizer::~FreeTypeRasterizer() = default;
 

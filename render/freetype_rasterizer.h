@@ -35,8 +35,9 @@ std::string missingGlyphsNotice(const ResolvedFont& font, int missing, int total
 class FreeTypeRasterizer final : public core::TextRasterizer {
  public:
   // `lookup` may be shared between rasterizers; it must outlive them. Without one, the
-  // rasterizer creates its own on the first family lookup.
-  explicit FreeTypeRasterizer(int dpi = 96, FontLookup* lookup = nullptr);
+  // rasterizer creates its own on the first family lookup. Sizes in points are drawn at the
+  // resolution each request names.
+  explicit FreeTypeRasterizer(FontLookup* lookup = nullptr);
   ~FreeTypeRasterizer() override;
   FreeTypeRasterizer(const FreeTypeRasterizer&) = delete;
   FreeTypeRasterizer& operator=(const FreeTypeRasterizer&) = delete;

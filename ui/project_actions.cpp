@@ -15,6 +15,7 @@
 #include "core/error.h"
 #include "core/file_io.h"
 #include "core/font_sheet.h"
+#include "core/glyph_subset.h"
 #include "core/project.h"
 #include "core/save.h"
 #include "core/table_edits.h"
@@ -96,7 +97,7 @@ void ProjectActions::loadProject(const QString& name) {
   const std::string path = fileName(name);
   core::Project project;
   try {
-    project = core::readProject(core::readFile(path));
+    project = core::readProject(core::readFile(path, core::kProjectFileLimit));
   } catch (const core::Error& error) {
     throw core::Error(core::quotedText(path) + ", " + error.what());
   }
@@ -113,12 +114,15 @@ void ProjectActions::loadProject(const QString& name) {
     document.apply({settings, {}});
     context_.refresh();
     document.apply(core::captureEdit(document.settings(), context_.rasterizer));
+    if (project.keep) document.apply(core::keepOnlyEdit(document.document(), *project.keep));
     applied = core::applyCorrections(document.document(), project.corrections);
     document.apply(applied.edit);
     document.apply(core::normaliseEdit(document.document()));
   });
   document.setClipReport(core::clipReport(document.settings(), context_.rasterizer));
   export_.takeFormat(*project.format, project.options);
+  keep_ = project.keep;
+  checkFit_ = project.checkFit;
   document.markSaved();
   document.markGlyphsKept();
   projectFile_ = name;
@@ -160,8 +164,11 @@ void ProjectActions::saveProjectTo(const QString& name) {
   core::Document fresh;
   fresh.apply({current.settings(), {}}, core::Document::Inverse::None);
   fresh.apply(core::captureEdit(current.settings(), context_.rasterizer), core::Document::Inverse::None);
+  if (keep_) fresh.apply(core::keepOnlyEdit(fresh, *keep_), core::Document::Inverse::None);
   fresh.apply(core::normaliseEdit(fresh), core::Document::Inverse::None);
   core::Project project;
+  project.keep = keep_;
+  project.checkFit = checkFit_;
   project.settings = current.settings();
   project.settings.fontFile = core::fontFileForProject(current.settings().fontFile, path);
   project.format = &export_.chosenFormat();

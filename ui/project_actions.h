@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <string>
+
 class QAction;
 
 namespace ui {
@@ -47,6 +50,9 @@ class ProjectActions : public QObject {
   ExportPart& export_;
   PreviewPart& preview_;
   QString projectFile_;  // the project open, or saved last
+  // What the project open keeps beside its settings, written again when it is saved.
+  std::optional<std::u32string> keep_;
+  bool checkFit_ = false;
   QString lastFolder_;
 };
 

@@ -158,7 +158,7 @@ TEST_F(HostileInputs, EachEndsWithItsStatusAndMessageAndWritesNothing) {
       {"a million digits", {"convert", file("digits.txt", "65\n2\n1\n1\n\n5\n\n" + millionDigits + "\n\n")},
        1, "'" + millionDigits.substr(0, 4096) + "\u2026' is not a valid integer value\n"},
       {"65 MiB", {"convert", bigFile}, 1,
-       "File " + bigFile + " is too large: a table file is at most 64 MiB\n"},
+       "File " + bigFile + " is too large: a font file is at most 64 MiB\n"},
       {"a directory", {"convert", dir_.string()}, 1, "Cannot open file " + dir_.string() + "\n"},
       {"a FIFO", {"convert", fifo}, 1, "Cannot open file " + fifo + "\n"},
       {"missing", {"convert", (dir_ / "none.txt").string()}, 1,

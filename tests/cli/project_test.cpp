@@ -74,7 +74,7 @@ TEST_F(Projects, HandCorrectionsSurviveARebuildAtOtherSettings) {
   ASSERT_EQ(init.status, kExitSuccess) << init.err;
   EXPECT_NE(init.err.find("3 glyphs corrected over the capture"), std::string::npos) << init.err;
   const std::string project = readFile(path("menu.rfont"));
-  EXPECT_NE(project.find("\nglyph 201 set 5,1 6,1\n"), std::string::npos) << project;
+  EXPECT_NE(project.find("\nglyph 201 set 5-6,1\n"), std::string::npos) << project;
   EXPECT_NE(project.find("\nglyph 217 width 15\n"), std::string::npos) << project;
 
   // Built as it is: the edited table.
@@ -153,11 +153,122 @@ TEST_F(Projects, InitTakesTheShapeOfTheCorrectedTable) {
   for (const char* line : {"\nfont DejaVu Sans\n", "\nsize 12pt\n", "\nbold yes\n", "\ncodepage koi8-r\n"}) {
     EXPECT_NE(project.find(line), std::string::npos) << line << project;
   }
-  const Result given = runCli({"init", path("koi8.rfont"), "--size", "10", "--corrections-from", path("koi8.h")});
+  const Result given = runCli({"init", path("koi8.rfont"), "--size", "10", "--corrections-from", path("koi8.h"), "--force"});
   ASSERT_EQ(given.status, kExitSuccess) << given.err;
+  EXPECT_EQ(readFile(path("koi8.rfont.bak")), project);  // the project replaced, kept
   const std::string resized = readFile(path("koi8.rfont"));
   EXPECT_NE(resized.find("\nsize 10pt\n"), std::string::npos) << resized;  // the command line wins
   EXPECT_NE(resized.find("\ncodepage koi8-r\n"), std::string::npos) << resized;
+}
+
+// No command writes over what it reads, by any path or link, nor init over a project without
+// --force (which keeps the old one beside it).
+TEST_F(Projects, OutputsNeverReplaceTheirInputs) {
+  ASSERT_EQ(runCli(with({"init", path("menu.rfont")}, kRender)).status, kExitSuccess);
+  ASSERT_EQ(runCli(with({"render"}, with(kRender, {"--format", "txt", "-o", path("font.txt")}))).status, kExitSuccess);
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", path("face.ttf"));
+  fs::copy_file(path("menu.rfont"), path("copy.bak"));
+  fs::create_symlink(path("menu.rfont"), path("link.h"));
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;  // what it reads and must refuse to replace
+  } cases[] = {
+      {{"build", path("menu.rfont"), "-o", path("menu.rfont")}, "menu.rfont"},
+      {{"build", path("menu.rfont"), "-o", path("link.h")}, "menu.rfont"},
+      {{"build", path("copy.bak"), "-o", path("copy"), "--backup"}, "copy.bak"},
+      {{"sheet", path("menu.rfont"), "-o", path("menu.rfont")}, "menu.rfont"},
+      {{"sheet", path("font.txt"), "-o", path("font.txt")}, "font.txt"},
+      {{"convert", path("font.txt"), "-o", path("font.txt")}, "font.txt"},
+      {{"render", "--font-file", path("face.ttf"), "-o", path("face.ttf")}, "face.ttf"},
+      {{"render", "--chars-from", path("font.txt"), "-o", path("font.txt")}, "font.txt"},
+      {{"init", path("face.ttf"), "--font-file", path("face.ttf"), "--force"}, "face.ttf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    const std::string before = readFile(path(c.input));
+    const Result refused = runCli(c.arguments);
+    EXPECT_EQ(refused.status, kExitFailure);
+    EXPECT_NE(refused.err.find(", which this command reads; write to another file\n"), std::string::npos) << refused.err;
+    EXPECT_EQ(readFile(path(c.input)), before);
+  }
+  EXPECT_FALSE(fs::exists(path("copy")));
+
+  const std::string first = readFile(path("menu.rfont"));
+  const Result again = runCli(with({"init", path("menu.rfont"), "--size", "10"}, kRender));
+  EXPECT_EQ(again.status, kExitFailure);
+  EXPECT_EQ(again.err, path("menu.rfont") + " is there already: init --force replaces it, keeping it as " +
+                           path("menu.rfont.bak") + "\n");
+  EXPECT_EQ(readFile(path("menu.rfont")), first);
+  const Result forced = runCli(with({"init", path("menu.rfont"), "--size", "10", "--force"}, kRender));
+  ASSERT_EQ(forced.status, kExitSuccess) << forced.err;
+  EXPECT_EQ(readFile(path("menu.rfont.bak")), first);
+  EXPECT_NE(readFile(path("menu.rfont")).find("\nsize 10pt\n"), std::string::npos);
+}
+
+// init keeps every render option it takes, so that build writes what render wrote; an option a
+// command would not use is refused, not dropped.
+TEST_F(Projects, InitKeepsEveryRenderOptionItTakes) {
+  const std::vector<std::string> options = {"--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--dpi",
+                                            "200", "--size", "6", "--range", "0xC0-0xDF", "--height", "24",
+                                            "--max-width", "24", "--chars", "АБВ", "--check-fit", "--format", "c"};
+  const Result init = runCli(with({"init", path("p.rfont")}, options));
+  ASSERT_EQ(init.status, kExitSuccess) << init.err;
+  const std::string project = readFile(path("p.rfont"));
+  for (const char* line : {"\ndpi 200\n", "\nkeep U+0410-U+0412\n", "\ncheck-fit yes\n"}) {
+    EXPECT_NE(project.find(line), std::string::npos) << line << project;
+  }
+  const Result rendered = runCli(with({"render", "-o", path("render.h")}, options));
+  ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
+  ASSERT_EQ(runCli({"build", path("p.rfont"), "-o", path("render.h.built")}).status, kExitSuccess);
+  EXPECT_EQ(readFile(path("render.h.built")), readFile(path("render.h")));
+
+  // A cell that cuts: init --check-fit writes no project, and a project that asks for the check
+  // fails every build.
+  const Result cut = runCli(with({"init", path("cut.rfont"), "--check-fit", "--height", "8"}, {"--font", "DejaVu Sans"}));
+  EXPECT_EQ(cut.status, kExitFailure);
+  EXPECT_FALSE(fs::exists(path("cut.rfont")));
+  std::string shrunk = project;
+  shrunk.replace(shrunk.find("\nheight 24\n"), 11, "\nheight 6\n");
+  writeFile(path("shrunk.rfont"), shrunk);
+  const Result failing = runCli({"build", path("shrunk.rfont"), "-o", path("shrunk.h")});
+  EXPECT_EQ(failing.status, kExitFailure);
+  EXPECT_NE(failing.err.find(path("shrunk.rfont") + " asks for check-fit: the cell cuts glyphs"), std::string::npos)
+      << failing.err;
+  EXPECT_FALSE(fs::exists(path("shrunk.h")));
+
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } refused[] = {
+      {{"init", path("x.rfont"), "--backup"}, "--backup goes with convert, render and build: init writes the project only"},
+      {{"init", path("x.rfont"), "--stats"}, "--stats goes with convert, render and build: init writes the project only"},
+      {{"sheet", "-o", path("x.png"), "--format", "gfx"}, "--format goes with convert, render and build: a sheet is a picture"},
+      {{"sheet", "-o", path("x.png"), "--name", "x"}, "--name goes with convert, render and build: a sheet is a picture"},
+      {{"sheet", "-o", path("x.png"), "--stats"}, "--stats goes with convert, render and build"},
+      {{"sheet", "-o", path("x.png"), "--check-fit"}, "--check-fit goes with render and init"},
+      {{"sheet", path("p.rfont"), "-o", path("x.png"), "--size", "20"}, "--size goes with a sheet rendered from options"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.message);
+    const Result result = runCli(c.arguments);
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(fs::exists(path("x.rfont")));
+  EXPECT_FALSE(fs::exists(path("x.png")));
+
+  // sheet honours a subset: the glyphs left out are drawn empty.
+  ASSERT_EQ(runCli({"sheet", path("p.rfont"), "-o", path("all.png")}).status, kExitSuccess);
+  ASSERT_EQ(runCli({"sheet", path("p.rfont"), "-o", path("one.png"), "--chars", "А"}).status, kExitSuccess);
+  EXPECT_NE(readFile(path("all.png")), readFile(path("one.png")));
+  // Each command's help lists only what it takes.
+  const std::string sheetHelp = runCli({"sheet", "--help"}).out;
+  EXPECT_NE(sheetHelp.find("--chars TEXT"), std::string::npos);
+  for (const char* absent : {"--backup", "--stats", "--check-fit", "--format", "rasterfont-cli build"}) {
+    EXPECT_EQ(sheetHelp.find(absent), std::string::npos) << absent;
+  }
+  EXPECT_NE(runCli({"init", "--help"}).out.find("--check-fit"), std::string::npos);
+  EXPECT_EQ(runCli({"init", "--help"}).out.find("--backup"), std::string::npos);
 }
 
 // verify: 0 for what build writes, 1 naming the glyphs that differ, and it never writes.

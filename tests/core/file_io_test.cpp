@@ -114,7 +114,7 @@ TEST_F(FileIo, ReadFailures) {
   const std::string big = path("big.txt");
   fs::resize_file((put(big, ""), big), kMaxReadFileSize + 1);
   EXPECT_EQ(messageOf([&] { readFile(big); }),
-            "File " + big + " is too large: a table file is at most 64 MiB");
+            "File " + big + " is too large: a font file is at most 64 MiB");
   fs::resize_file(big, 5);
   EXPECT_EQ(readFile(big), std::string(5, '\0'));
 }

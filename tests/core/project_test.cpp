@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "core/table_edits.h"
 #include "test_support.h"
 
 namespace core {
 namespace {
 
+using testing::changed;
 using testing::documentWith;
+
+// Columns first ... last of a row.
+RowMask columns(int first, int last) {
+  RowMask mask;
+  for (int x = first; x <= last; ++x) mask.setPixel(x, true);
+  return mask;
+}
 
 Project sampleProject() {
   Project project;
@@ -30,7 +39,12 @@ Project sampleProject() {
   project.options.name = "menu";
   project.options.baseline = 13;
   project.options.gfxTypes = true;
-  project.corrections = {{0xC9, std::nullopt, {{3, 0}, {4, 0}}, {}}, {0xD9, 14, {}, {{0, 15}}}};
+  s.dpi = 200;
+  project.keep = U"AБ0321";
+  project.checkFit = true;
+  project.corrections = {{0xC9, std::nullopt, {{0, columns(3, 4), {}}}},
+                         {0xD9, 14,
+                          {{13, {}, columns(0, 0)}, {14, columns(1, 5), columns(0, 0)}, {15, columns(1, 5), columns(0, 0)}}}};
   return project;
 }
 
@@ -40,10 +54,14 @@ TEST(Project, WritesAndReadsEverySetting) {
   const std::string text = writeProject(project);
   EXPECT_EQ(text,
             "rasterfont-project 1\nfont DejaVu Sans Mono\nfont-file fonts/ter-u16n_cp1251.pcf.gz\nsize 16px\nbold yes\n"
-            "italic no\ncodepage koi8-r\nrange 192-223\nheight 16\nmax-width 24\noffset -2\nextra-width 1\nformat gfx\n"
-            "option name menu\noption baseline 13\noption gfx-types yes\nglyph 201 set 3,0 4,0\nglyph 217 width 14 clear 0,15\n");
+            "italic no\ncodepage koi8-r\nrange 192-223\nheight 16\nmax-width 24\noffset -2\nextra-width 1\ndpi 200\n"
+            "keep U+0030-U+0033 U+0041 U+0411\ncheck-fit yes\nformat gfx\n"
+            "option name menu\noption baseline 13\noption gfx-types yes\nglyph 201 set 3-4,0\n"
+            "glyph 217 width 14 set 1-5,14-15 clear 0,13-15\n");
   const Project read = readProject(text);
   EXPECT_EQ(read.settings, project.settings);
+  EXPECT_EQ(read.keep, U"0123AБ");
+  EXPECT_TRUE(read.checkFit);
   EXPECT_EQ(read.format, project.format);
   EXPECT_EQ(read.options.name, "menu");
   EXPECT_EQ(read.options.baseline, 13);
@@ -54,6 +72,59 @@ TEST(Project, WritesAndReadsEverySetting) {
   const Project commented = readProject("# a comment\n\nrasterfont-project 1\nheight 10\n# more\nfont Liberation Sans\n");
   EXPECT_EQ(commented.settings.fontY.value(), 10);
   EXPECT_EQ(commented.settings.fontName, "Liberation Sans");
+  EXPECT_EQ(commented.settings.dpi, 96);
+  EXPECT_FALSE(commented.keep);
+  EXPECT_FALSE(commented.checkFit);
+  // A byte order mark before the first line is no part of it.
+  EXPECT_EQ(readProject("\xEF\xBB\xBFrasterfont-project 1\nheight 9\n").settings.fontY.value(), 9);
+  // Pixels as projects wrote them before: one by one, in any order, each as often as given.
+  const Project single = readProject("rasterfont-project 1\nglyph 65 set 4,1 3,1 3,1 clear 0,1 0,2\n");
+  EXPECT_EQ(single.corrections, (std::vector<GlyphCorrection>{
+                                    {65, std::nullopt, {{1, columns(3, 4), columns(0, 0)}, {2, {}, columns(0, 0)}}}}));
+}
+
+// Corrections are written in runs and rectangles: a table inked all over where its capture was
+// empty, at the largest shape, takes a line a glyph, and reads back the same.
+TEST(Project, CorrectionsOfTheLargestTableStaySmall) {
+  Document captured;
+  captured.apply({changed(captured,
+                          [](Settings& s) {
+                            s.asciiStart.set(0), s.asciiEnd.set(255), s.fontY.set(255), s.fontXMax.set(256);
+                          }),
+                  {}});
+  captured.apply(normaliseEdit(captured));
+  const auto edit = [&](const std::function<RowMask(int code, int row)>& ink) {
+    Document edited = captured;
+    Edit all;
+    for (int row = 1; row <= 256; ++row) {
+      all.cells.push_back({kWidthColumn, row, RowMask(256)});
+      for (int y = 0; y < 255; ++y) all.cells.push_back({kFirstMaskColumn + y, row, ink(row - 1, y)});
+    }
+    edited.apply(all);
+    Project project;
+    project.corrections = correctionsOf(captured, edited);
+    return project;
+  };
+  const Project inked = edit([](int, int) { return ~RowMask(); });
+  const std::string text = writeProject(inked);
+  EXPECT_LT(text.size(), 16u << 10);
+  EXPECT_NE(text.find("\nglyph 65 width 256 set 0-255,0-254\n"), std::string::npos);
+  EXPECT_EQ(readProject(text).corrections, inked.corrections);
+
+  // Every other pixel, shifted a column each row: nothing joins, and the project would be far
+  // larger than a project may be. It is refused when written, not found unreadable later.
+  const Project checkered = edit([](int code, int y) {
+    RowMask mask;
+    for (int x = (code + y) % 2; x < 256; x += 2) mask.setPixel(x, true);
+    return mask;
+  });
+  try {
+    writeProject(checkered);
+    ADD_FAILURE() << "written";
+  } catch (const Error& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("A project is at most 16 MiB: its corrections of glyphs 0 ... "))
+        << error.what();
+  }
 }
 
 // A bad project fails on its line, saying why.
@@ -80,8 +151,24 @@ TEST(Project, BadLinesSayWhy) {
       {head + "format c\noption layout diagonal\n", "line 3: layout: 'diagonal' is not one of rows-lsb, rows-msb, pages"},
       {head + "glyph 300 set 1,1\n", "line 2: code 300 is outside 0 ... 255"},
       {head + "glyph 65 set 1,1 paint 2,2\n", "line 2: 'paint' is no width, set or clear of a glyph"},
-      {head + "glyph 65 set 1,300\n", "line 2: pixel 1,300 is outside 0 ... 255, 0 ... 254"},
+      {head + "glyph 65 set 1,300\n", "line 2: pixel 1,300 is outside 0 ... 255, 0 ... 254 (or not COLUMN,ROW, "
+                                      "FIRST-LAST,ROW or FIRST-LAST,TOP-BOTTOM)"},
       {head + "glyph 65 width 3\nglyph 65 set 1,1\n", "line 3: glyph 65 is given twice"},
+      // Numbers beyond 32 bits are out of range, not taken modulo 2^32 (65, 5).
+      {head + "glyph 4294967361 set 1,1\n", "line 2: code 4294967361 is outside 0 ... 255"},
+      {head + "glyph 65 width 4294967301\n", "line 2: width 4294967301 is outside 0 ... 65535"},
+      {head + "glyph 65 width 3 width 4\n", "line 2: glyph 65 has two widths"},
+      {head + "glyph 65 set 3-1,0\n", "line 2: pixel 3-1,0 is outside 0 ... 255, 0 ... 254 (or not COLUMN,ROW, "
+                                      "FIRST-LAST,ROW or FIRST-LAST,TOP-BOTTOM)"},
+      {head + "glyph 65 set 0-256,0\n", "line 2: pixel 0-256,0 is outside 0 ... 255, 0 ... 254 (or not COLUMN,ROW, "
+                                        "FIRST-LAST,ROW or FIRST-LAST,TOP-BOTTOM)"},
+      {head + "format c\noption name a\noption name b\n", "line 4: option 'name' is given twice"},
+      {head + "dpi 0\n", "line 2: dpi 0 is outside 1 ... 2400"},
+      {head + "check-fit perhaps\n", "line 2: check-fit 'perhaps' is neither yes nor no"},
+      {head + "keep A\n", "line 2: character 'A' is not U+XXXX"},
+      {head + "keep U+D800\n", "line 2: 'U+D800' is no character"},
+      {head + "keep U+110000\n", "line 2: 'U+110000' is no character"},
+      {head + "keep U+0042-U+0041\n", "line 2: characters 'U+0042-U+0041' are an empty range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -134,9 +221,9 @@ TEST(Project, CorrectionsSurviveAnotherCell) {
                  {kWidthColumn, 3, RowMask(6)}}});             // C: a width of its own
   const std::vector<GlyphCorrection> corrections = correctionsOf(captured, edited);
   ASSERT_EQ(corrections.size(), 3u);
-  EXPECT_EQ(corrections[0], (GlyphCorrection{65, std::nullopt, {{4, 2}}, {}}));
-  EXPECT_EQ(corrections[1], (GlyphCorrection{66, std::nullopt, {}, {{0, 0}}}));
-  EXPECT_EQ(corrections[2], (GlyphCorrection{67, 6, {}, {}}));
+  EXPECT_EQ(corrections[0], (GlyphCorrection{65, std::nullopt, {{2, columns(4, 4), {}}}}));
+  EXPECT_EQ(corrections[1], (GlyphCorrection{66, std::nullopt, {{0, {}, columns(0, 0)}}}));
+  EXPECT_EQ(corrections[2], (GlyphCorrection{67, 6, {}}));
 
   Document again = captured;
   const AppliedCorrections same = applyCorrections(again, corrections);
@@ -160,6 +247,11 @@ TEST(Project, CorrectionsSurviveAnotherCell) {
   EXPECT_EQ(cut.beyondCell, std::vector<int>{65});
   EXPECT_EQ(correctionsNote(cut, flat.settings()),
             "corrections not applied: 65 (pixels beyond the cell of 8 x 1, kept in the project)");
+}
+
+TEST(Project, ItsExtensionInAnyCase) {
+  for (const char* name : {"menu.rfont", "menu.RFONT", "dir.x/Menu.RFont"}) EXPECT_TRUE(isProjectFile(name)) << name;
+  for (const char* name : {"menu.rfont.bak", "rfont", "menu.txt", ""}) EXPECT_FALSE(isProjectFile(name)) << name;
 }
 
 // A font file beside or below the project is kept relative to it, anywhere else as it is.

@@ -96,8 +96,9 @@ TEST(ClipReport, NamesExactlyTheGlyphsTheCellCuts) {
     SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size) + " pt at " + std::to_string(c.dpi) +
                  " dpi, FONT_Y " + std::to_string(c.fontY) + ", FONT_X_MAX " + std::to_string(c.fontXMax) +
                  ", offset " + std::to_string(c.offset));
-    render::FreeTypeRasterizer rasterizer(c.dpi);
+    render::FreeTypeRasterizer rasterizer;
     core::Settings settings = settingsOf(c.family, c.size, c.fontY, c.fontXMax, c.offset);
+    settings.dpi = c.dpi;
     settings.asciiStart.set(c.first);
     settings.asciiEnd.set(c.last);
     const core::ClipReport report = core::clipReport(settings, rasterizer);
@@ -163,11 +164,12 @@ TEST(ClipReport, FittedSizesCutNothingAndAreTheLargest) {
 
 // A pixel size is the em in pixels whatever the resolution: 16 px is 12 pt at 96 dpi.
 TEST(ClipReport, PixelSizesAreTheEmInPixels) {
-  render::FreeTypeRasterizer at96(96), at72(72);
+  render::FreeTypeRasterizer at96, at72;
   core::Settings points = settingsOf("DejaVu Sans", 12, 16, 16, -2);
   core::Settings pixels = points;
   pixels.size.set(16);
   pixels.sizeInPixels = true;
+  pixels.dpi = 72;
   at96.setFont(core::fontRequest(points));
   EXPECT_EQ(at96.font().pixelsPerEm, 16);
   at72.setFont(core::fontRequest(pixels));

@@ -272,8 +272,10 @@ TEST(FreeTypeRasterizer, HugeGlyphsKeepWhatACellCanShow) {
     ASSERT_GT(long{whole.width} * whole.rows, 1L << 20);  // it is one of the huge ones
     const int left = face->glyph->bitmap_left, top = face->glyph->bitmap_top;
 
-    FreeTypeRasterizer rasterizer(kDpi);
-    rasterizer.setFont({c.family, kSize, c.bold, false});
+    FreeTypeRasterizer rasterizer;
+    core::FontRequest request{c.family, kSize, c.bold, false};
+    request.dpi = kDpi;
+    rasterizer.setFont(request);
     ASSERT_FALSE(rasterizer.font().substituted);
     const std::u32string text(1, static_cast<char32_t>(c.code));
     const int ascent = rasterizer.font().ascent;

@@ -244,7 +244,7 @@ class EditingTest : public QObject {
     const std::pair<QString, QString> files[] = {
         {folder, QStringLiteral("Cannot open file ") + folder + QLatin1Char('.')},
         {fifo, QStringLiteral("Cannot open file ") + fifo + QLatin1Char('.')},
-        {big, QStringLiteral("File ") + big + QStringLiteral(" is too large: a table file is at most 64 MiB.")},
+        {big, QStringLiteral("File ") + big + QStringLiteral(" is too large: a font file is at most 64 MiB.")},
         {exported, QStringLiteral("'/*font*/' is not a valid integer value.")},
     };
     for (const auto& [name, message] : files) {
