@@ -313,6 +313,11 @@ TEST_F(Projects, BadProjectsFailNamingTheLine) {
   EXPECT_EQ(gone.status, kExitFailure);
   EXPECT_EQ(gone.err, path("gone.rfont") + ", line 3: the font file " + path("fonts/none.pcf.gz") + " is not there\n");
   EXPECT_FALSE(fs::exists(path("out.h")));
+  // A file far larger than any project is refused as a project, not read as one.
+  writeFile(path("huge.rfont"), "rasterfont-project 1\n" + std::string(17 << 20, '#'));
+  EXPECT_EQ(runCli({"build", path("huge.rfont"), "-o", path("out.h")}).err,
+            "File " + path("huge.rfont") + " is too large: a project is at most 16 MiB\n");
+  EXPECT_FALSE(fs::exists(path("out.h")));
   EXPECT_EQ(runCli({"build"}).status, kExitUsage);
   EXPECT_EQ(runCli({"verify", path("bad.rfont")}).err, "rasterfont-cli: verify needs --against FILE\nTry 'rasterfont-cli --help'.\n");
 }
