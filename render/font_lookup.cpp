@@ -88,6 +88,10 @@ FontLookup::State& FontLookup::state() {
 
 FontMatch FontLookup::match(const std::string& family, bool bold, bool italic) {
   if (auto cached = cache_->find(family, bold, italic)) return *cached;
+  return matchAfresh(family, bold, italic);
+}
+
+FontMatch FontLookup::matchAfresh(const std::string& family, bool bold, bool italic) {
   const FontconfigLibrary& fc = *state().fc;
   FcConfig* config = state().config.get();
   PatternHandle pattern(fc.FcPatternCreate(), {&fc});
@@ -109,6 +113,9 @@ FontMatch FontLookup::match(const std::string& family, bool bold, bool italic) {
   fc.FcPatternGetInteger(found.get(), FC_INDEX, 0, &match.index);
   const auto names = familiesOf(fc, found.get());
   match.family = names.empty() ? std::string() : names.front();
+  if (FcChar8* style = nullptr; fc.FcPatternGetString(found.get(), FC_STYLE, 0, &style) == FcResultMatch) {
+    match.style = reinterpret_cast<const char*>(style);
+  }
   match.substituted =
       !family.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& name) {
         return fc.FcStrCmpIgnoreCase(fcText(name), fcText(family)) == 0;

@@ -12,6 +12,8 @@ struct FontMatch {
   std::string file;
   int index = 0;
   std::string family;        // the matched font's first family name
+  std::string style;         // and its first style name
+  bool cached = false;       // kept from an earlier run: its face is to be checked before use
   bool substituted = false;  // the request names none of the match's families
   bool embolden = false;     // no bold face: bold must be synthesised
   double slant = 0.0;        // no italic face: shear x by slant * y
@@ -46,6 +48,9 @@ class FontLookup {
   // fontconfig reads is unchanged, else from fontconfig. Throws render::FontError when nothing
   // at all is installed.
   FontMatch match(const std::string& family, bool bold, bool italic);
+  // The same from fontconfig only, for a kept match whose file proved to be another font; what
+  // fontconfig answers replaces it in the cache.
+  FontMatch matchAfresh(const std::string& family, bool bold, bool italic);
 
   // Every family name of every installed scalable font, once each, sorted without regard to case.
   // With `characters`, only the families of faces that hold every one of them.

@@ -14,7 +14,7 @@
 namespace render {
 namespace {
 
-constexpr std::string_view kMagic = "rasterfont-font-matches 1";
+constexpr std::string_view kMagic = "rasterfont-font-matches 2";
 
 // What fontconfig reads besides its files: where they are, and the language a match prefers.
 constexpr std::array kEnvironment = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "XDG_CONFIG_HOME",
@@ -37,6 +37,15 @@ std::string timeOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return "missing";
   return std::to_string(info.st_mtim.tv_sec) + " " + std::to_string(info.st_mtim.tv_nsec);
+}
+
+// "size sec nsec" of a regular file, or "missing": what tells a font file from another put in
+// its place.
+std::string identityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "missing";
+  return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + " " +
+         std::to_string(info.st_mtim.tv_nsec);
 }
 
 void appendText(std::string& out, std::string_view text) {
@@ -102,9 +111,11 @@ void FontMatchCache::load() {
     std::string flags, index, slant;
     if (!readText(text, at, entry.family) || !line(" ") || !readText(text, at, flags) || flags.size() != 5 || !line(" ") ||
         !readText(text, at, index) || !line(" ") || !readText(text, at, slant) || !line(" ") ||
-        !readText(text, at, entry.match.file) || !line(" ") || !readText(text, at, entry.match.family)) {
+        !readText(text, at, entry.match.file) || !line(" ") || !readText(text, at, entry.fileIdentity) || !line(" ") ||
+        !readText(text, at, entry.match.family) || !line(" ") || !readText(text, at, entry.match.style)) {
       return;
     }
+    entry.match.cached = true;
     entry.bold = flags[0] == '1', entry.italic = flags[1] == '1';
     entry.match.substituted = flags[2] == '1', entry.match.embolden = flags[3] == '1';
     char* end = nullptr;
@@ -123,8 +134,8 @@ std::optional<FontMatch> FontMatchCache::find(const std::string& family, bool bo
   if (!valid_) return std::nullopt;
   for (const Entry& entry : entries_) {
     if (entry.family == family && entry.bold == bold && entry.italic == italic) {
-      // A font file that has gone since: ask fontconfig again.
-      if (timeOf(entry.match.file) == "missing") return std::nullopt;
+      // A font file that has gone or changed since: ask fontconfig again.
+      if (entry.fileIdentity == "missing" || identityOf(entry.match.file) != entry.fileIdentity) return std::nullopt;
       return entry.match;
     }
   }
@@ -141,7 +152,8 @@ void FontMatchCache::store(const std::string& family, bool bold, bool italic, co
   if (!valid_ || sortedWatched != watched_) entries_.clear();  // made under other conditions
   watched_ = std::move(sortedWatched);
   std::erase_if(entries_, [&](const Entry& e) { return e.family == family && e.bold == bold && e.italic == italic; });
-  entries_.push_back({family, bold, italic, match});
+  entries_.push_back({family, bold, italic, match, identityOf(match.file)});
+  entries_.back().match.cached = true;
   valid_ = true;
 
   std::string text(kMagic);
@@ -169,10 +181,18 @@ void FontMatchCache::store(const std::string& family, bool bold, bool italic, co
     text += ' ';
     appendText(text, entry.match.file);
     text += ' ';
+    appendText(text, entry.fileIdentity);
+    text += ' ';
     appendText(text, entry.match.family);
+    text += ' ';
+    appendText(text, entry.match.style);
   }
   text += '\n';
   try {
+    // Only a regular file is the cache: written in place, a FIFO would wait for a reader that
+    // never comes, and a device would take the text.
+    struct stat existing {};
+    if (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return;
     if (core::createFolders(core::parentFolder(path_))) core::writeFileAtomically(path_, text);
   } catch (const std::exception&) {
     // A cache that cannot be written costs the next run fontconfig's start, nothing else.

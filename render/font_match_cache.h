@@ -23,7 +23,8 @@ class FontMatchCache {
   // when neither is set.
   static std::string defaultPath();
 
-  // The match kept for the request, when the file holds one and what it depends on is unchanged.
+  // The match kept for the request, when the file holds one and what it depends on is unchanged,
+  // its font file too. Only a regular file is read or written.
   std::optional<FontMatch> find(const std::string& family, bool bold, bool italic);
   // Keeps a match, made by a fontconfig that read `watched` (files and folders); entries made
   // under other conditions are dropped. A failure to write is no failure of the lookup.
@@ -36,6 +37,7 @@ class FontMatchCache {
     bool bold;
     bool italic;
     FontMatch match;
+    std::string fileIdentity;  // the font file's size and modification time when kept
   };
   void load();
 

@@ -55,6 +55,7 @@ class FontSource {
   virtual void visitWholeInk(char32_t, const SourceStyle&, const SourceRunVisitor&) {}
 
   virtual std::string family() const = 0;
+  virtual std::string styleName() const = 0;  // "Bold Oblique"
   virtual long styleFlags() const = 0;  // FreeType's FT_STYLE_FLAG_*
 };
 

@@ -159,11 +159,24 @@ struct FreeTypeRasterizer::Impl {
     if (!request.file.empty()) return setFileFont(request.file, request);
     std::string name = firstCharacters(request.name, 31);
     if (name.empty() && lastRequest) name = resolved.requested;
-    const FontMatch match = fontLookup().match(name, request.bold, request.italic);
+    FontMatch match = fontLookup().match(name, request.bold, request.italic);
+    if (match.cached && !isTheFace(match)) match = fontLookup().matchAfresh(name, request.bold, request.italic);
     select(match.file, match.index, pixelsOf(request), match.embolden, match.slant, request.codePage);
     resolved.requested = name;
     resolved.substituted = match.substituted;
     lastRequest = request;
+  }
+
+  // Whether a match kept from an earlier run still names the face it was made for: its file opens
+  // and holds the family and style fontconfig named then. A file put in its place, or an entry
+  // written by hand, is no longer trusted.
+  bool isTheFace(const FontMatch& match) {
+    try {
+      const FontSource& face = openSource(match.file, match.index);
+      return face.family() == match.family && face.styleName() == match.style;
+    } catch (const FontError&) {
+      return false;
+    }
   }
 
   void setFileFont(const std::string& file, const core::FontRequest& request) {

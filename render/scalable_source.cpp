@@ -129,6 +129,7 @@ class ScalableSource final : public FontSource {
   }
 
   std::string family() const override { return face_->family_name ? face_->family_name : ""; }
+  std::string styleName() const override { return face_->style_name ? face_->style_name : ""; }
   long styleFlags() const override { return face_->style_flags; }
 
  private:

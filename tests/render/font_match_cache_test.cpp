@@ -7,7 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "render/font_lookup.h"
+#include "render/font_match_cache.h"
+#include "render/freetype_rasterizer.h"
 #include "scratch_folder.h"
 
 namespace render {
@@ -103,6 +109,62 @@ TEST_F(FontMatchCacheTest, ASecondLookupNeedsNoFontconfigUntilSomethingChanges) 
     EXPECT_TRUE(lookup.startedFontconfig());
   }
   EXPECT_FALSE(fs::exists(cache()));
+}
+
+// A kept match is used only when its file still is the font it was kept for: an entry naming a
+// file that is no font, or another family's, is passed over for fontconfig's answer, and a
+// cache path that is no regular file is neither read nor written.
+TEST_F(FontMatchCacheTest, OnlyARegularFileOfTheRightFontIsTrusted) {
+  const std::string dejavu = (dir_ / "fonts/DejaVuSans.ttf").string();
+  std::ofstream(dir_ / "notafont.ttf") << "not a font\n";
+  const struct {
+    const char* why;
+    std::string file;
+  } lies[] = {
+      {"no font", (dir_ / "notafont.ttf").string()},
+      {"another family", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+      {"no file", (dir_ / "gone.ttf").string()},
+  };
+  for (const auto& lie : lies) {
+    SCOPED_TRACE(lie.why);
+    fs::remove(cache());
+    {
+      FontMatch claimed;
+      claimed.file = lie.file;
+      claimed.family = "DejaVu Sans";
+      claimed.style = "Book";
+      FontMatchCache(cache()).store("DejaVu Sans", false, false, claimed, {});
+    }
+    FontLookup lookup(cache());
+    FreeTypeRasterizer rasterizer(&lookup);
+    rasterizer.setFont({"DejaVu Sans", 12});
+    EXPECT_EQ(rasterizer.font().family, "DejaVu Sans");
+    EXPECT_FALSE(rasterizer.font().substituted);
+    EXPECT_TRUE(lookup.startedFontconfig());
+    // fontconfig's answer replaced the lie: the next run trusts it and starts nothing.
+    FontLookup next(cache());
+    FreeTypeRasterizer again(&next);
+    again.setFont({"DejaVu Sans", 12});
+    EXPECT_EQ(next.match("DejaVu Sans", false, false).file, dejavu);
+    EXPECT_FALSE(next.startedFontconfig());
+  }
+
+  // A FIFO where the cache would be: every run answers, none waits for a reader.
+  fs::remove(cache());
+  ASSERT_EQ(::mkfifo(cache().c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);  // a hang ends the child with SIGALRM, which the parent sees
+    FontLookup lookup(cache());
+    _exit(lookup.match("DejaVu Sans", false, false).file == dejavu ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  struct stat info {};
+  ASSERT_EQ(::stat(cache().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace
