@@ -63,6 +63,9 @@ RenderedFont renderFont(core::Settings settings, RenderCommand::Fit fit, bool si
     }
     rasterizer.setFont(core::fontRequest(settings));
   }
+  if (const std::string notice = core::charsetNotice(rasterizer.font().charset); !notice.empty()) {
+    err << core::quotedText(settings.fontFile) << ": " << notice << '\n';
+  }
   const std::u32string characters = core::rangeText(settings);
   const std::string missing = render::missingGlyphsNotice(
       rasterizer.font(), rasterizer.missingGlyphs(characters), static_cast<int>(characters.size()));
@@ -86,6 +89,10 @@ RenderedFont renderFont(core::Settings settings, RenderCommand::Fit fit, bool si
   }
   core::captureGlyphs(document.settings(), rasterizer, apply);
   apply(core::normaliseEdit(document));
+  if (const std::string notice = render::unreadableGlyphsNotice(rasterizer.font(), rasterizer.unreadableGlyphs());
+      !notice.empty()) {
+    err << notice << '\n';
+  }
   rendered.clips = core::clipReport(document.settings(), rasterizer);
   rendered.fontAscent = rasterizer.font().ascent;
   return rendered;

@@ -144,6 +144,8 @@ std::string noteText(const ReadNote& note) {
       return "pixel rows 256 ... " + toDecimal(note.last) + " of each glyph were left out: a table holds 255 rows";
     case ReadNote::Kind::ColumnsAbove256:
       return "columns 257 ... " + toDecimal(note.last) + " of each pixel row were left out: a table holds 256 columns";
+    case ReadNote::Kind::CodesTwice:
+      return "codes with more than one glyph, the last taken:" + codes;
   }
   return {};
 }

@@ -22,6 +22,7 @@ struct ReadNote {
     UnknownCharset,  // a charset `name` that is no code page here: its codes taken as `page`
     RowsAbove255,    // a table file's pixel rows 256 ... `last` of each glyph, which no table holds
     ColumnsAbove256,  // a table file's columns 257 ... `last` of each pixel row, likewise
+    CodesTwice,       // `codes` a font gives two glyphs or more: the last is taken
   };
   Kind kind;
   std::vector<int> codes;

@@ -1,15 +1,18 @@
-// The source of a bitmap font (PCF, BDF, gzipped or not): glyphs from its strikes, each at its
-// own size, the cell from its FONT_ASCENT and FONT_DESCENT. A font whose charset is a code page
-// (Terminus's cp1251 files) has no Unicode map: its glyphs are found by that page's bytes.
+// The source of a bitmap font (PCF, BDF, gzipped or not, and Windows .fon): glyphs from its
+// strikes, each at its own size, the cell from its FONT_ASCENT and FONT_DESCENT. A font numbered
+// by the bytes of a charset (Terminus's cp1251 and pt154 files, a .fon of charset 204) has no
+// Unicode map: its glyphs are found by their characters in that charset.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <strings.h>
 
+#include "core/font_charset.h"
 #include "core/text_rasterizer.h"
 #include "render/font_error.h"
 #include "render/font_source.h"
@@ -18,18 +21,17 @@
 namespace render {
 namespace {
 
-// The page of a bitmap font's charset ("Microsoft-CP1251", "KOI8-R", "ISO8859-5"), if it is one.
-std::optional<core::CodePageId> pageOfCharset(FT_Face face) {
+// The charset a byte-numbered font names: a BDF or PCF font's registry and encoding, a Windows
+// font's charset byte.
+core::FontCharset charsetOf(FT_Face face) {
   const char* encoding = nullptr;
   const char* registry = nullptr;
-  if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !encoding || !registry) return std::nullopt;
-  for (const core::CodePage& page : core::codePages()) {
-    if (strcasecmp(registry, std::string(page.bdfRegistry).c_str()) == 0 &&
-        strcasecmp(encoding, std::string(page.bdfEncoding).c_str()) == 0) {
-      return page.id;
-    }
+  if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0) {
+    return core::bdfCharset(registry ? registry : "", encoding ? encoding : "");
   }
-  return std::nullopt;
+  FT_WinFNT_HeaderRec header{};
+  if (FT_Get_WinFNT_Header(face, &header) == 0) return core::windowsFontCharset(header.charset);
+  return core::bdfCharset("", "");
 }
 
 class BitmapSource final : public FontSource {
@@ -39,8 +41,7 @@ class BitmapSource final : public FontSource {
     FT_Face f = face_.get();
     if (FT_Select_Charmap(f, FT_ENCODING_UNICODE) != 0 && f->num_charmaps > 0) {
       FT_Set_Charmap(f, f->charmaps[0]);
-      byteCoded_ = true;
-      bytePage_ = pageOfCharset(f);
+      charset_ = charsetOf(f);
     }
   }
 
@@ -87,6 +88,7 @@ class BitmapSource final : public FontSource {
 
   std::string family() const override { return face_->family_name ? face_->family_name : ""; }
   std::string styleName() const override { return face_->style_name ? face_->style_name : ""; }
+  const core::FontCharset& charset() const override { return charset_; }
   long styleFlags() const override { return face_->style_flags; }
 
  private:
@@ -110,17 +112,18 @@ class BitmapSource final : public FontSource {
 
   FT_UInt glyphIndex(char32_t character, core::CodePageId page) const {
     if (character == core::kNoCharacter) return 0;
-    if (!byteCoded_) return FT_Get_Char_Index(face_.get(), character);
-    // The font's own page, or the chosen one when its charset is none of ours.
-    const auto byte = core::codePage(bytePage_.value_or(page)).fromUnicode(character);
+    if (charset_.kind == core::FontCharset::Kind::Unicode) return FT_Get_Char_Index(face_.get(), character);
+    // By the character's byte in the font's charset; a font of no readable charset by the code
+    // the character has in the chosen page.
+    const auto byte = charset_.kind == core::FontCharset::Kind::Bytes ? charset_.byteOf(character)
+                                                                      : core::codePage(page).fromUnicode(character);
     return byte ? FT_Get_Char_Index(face_.get(), *byte) : 0;
   }
 
   FT_Library library_;
   FaceHandle face_;
   std::string description_;
-  bool byteCoded_ = false;
-  std::optional<core::CodePageId> bytePage_;
+  core::FontCharset charset_;  // Unicode, unless the font numbers its glyphs in bytes
   int size_ = -1;  // the strike last selected
 };
 

@@ -7,10 +7,19 @@
 
 namespace render {
 
+const core::FontCharset& FontSource::charset() const {
+  static const core::FontCharset unicode;
+  return unicode;
+}
+
 std::unique_ptr<FontSource> openFontSource(FT_LibraryRec_* library, const std::string& file, int index) {
   checkFontFile(file, index);
   FT_Face raw = nullptr;
   if (const FT_Error error = FT_New_Face(library, file.c_str(), index, &raw)) {
+    // A BDF FreeType refuses may still be one the program reads itself (u8g2's icon fonts).
+    if (index == 0) {
+      if (auto source = bdfSource(file)) return source;
+    }
     throw FontError("Cannot open font file " + core::quotedText(file) + ": " + errorText(error));
   }
   FaceHandle face(raw);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/code_page.h"
+#include "core/font_charset.h"
 #include "core/text_rasterizer.h"
 #include "render/mono_glyph.h"
 
@@ -56,6 +57,8 @@ class FontSource {
 
   virtual std::string family() const = 0;
   virtual std::string styleName() const = 0;  // "Bold Oblique"
+  // How the face numbers its glyphs (a scalable face: by Unicode).
+  virtual const core::FontCharset& charset() const;
   virtual long styleFlags() const = 0;  // FreeType's FT_STYLE_FLAG_*
 };
 

@@ -23,10 +23,11 @@ const char* errorText(FT_Error error) {
 #include FT_ERRORS_H
 }
 
-FontError renderFailure(char32_t character, const std::string& font, FT_Error error) {
+GlyphError renderFailure(char32_t character, const std::string& font, FT_Error error) {
   char name[16];  // "U+0041"
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
-  return FontError("Cannot render character " + std::string(name) + " of font " + font + ": " + errorText(error));
+  return GlyphError("Cannot render character " + std::string(name) + " of font " + font + ": " + errorText(error),
+                    errorText(error));
 }
 
 FontError sizeFailure(const std::string& font, FT_Error error) {

@@ -22,7 +22,7 @@ using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 const char* errorText(FT_Error error);
 
 // The failures every font source reports, `font` named as fontDescription names it.
-FontError renderFailure(char32_t character, const std::string& font, FT_Error error);
+GlyphError renderFailure(char32_t character, const std::string& font, FT_Error error);
 FontError sizeFailure(const std::string& font, FT_Error error);
 
 // The slot's bitmap (1-bit, or 8-bit where only full coverage counts) as the glyph's bits.
@@ -54,6 +54,9 @@ class FontSource;
 // The sources, each over a face already opened; `file` names the font in messages.
 std::unique_ptr<FontSource> scalableSource(FT_Library library, FaceHandle face, const std::string& file);
 std::unique_ptr<FontSource> bitmapSource(FT_Library library, FaceHandle face, const std::string& file);
+// A BDF font read by the program itself, for one FreeType refuses; nullptr for a file that is no
+// BDF. Throws render::FontError naming the file and line where it breaks the format.
+std::unique_ptr<FontSource> bdfSource(const std::string& file);
 
 // '"DejaVu Sans" (/usr/share/fonts/.../DejaVuSans.ttf)': a font as messages name it.
 std::string fontDescription(FT_Face face, const std::string& file);

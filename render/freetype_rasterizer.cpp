@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory_resource>
 #include <optional>
@@ -37,6 +38,7 @@ struct GlyphSet {
   // allocation each (a set lives in place until the cache is cleared).
   std::pmr::monotonic_buffer_resource pool{64 * 1024};
   std::pmr::unordered_map<char32_t, Glyph> glyphs{&pool};
+  std::vector<UnreadableGlyph> unreadable;  // drawn empty, in the order they were asked for
 };
 
 // Sizes and styles whose glyphs are kept at once; a refresh needs one.
@@ -136,17 +138,28 @@ struct FreeTypeRasterizer::Impl {
     resolved.ascent = chosen.ascent;
     resolved.descent = chosen.descent;
     resolved.family = chosenSource.family();
+    resolved.charset = chosenSource.charset();
   }
 
   const Glyph& glyph(char32_t code) {
     // Capture measures a character and then draws it: the second ask needs no search.
     if (lastGlyph && lastSet == set && lastCode == code) return *lastGlyph;
     const auto found = set->glyphs.find(code);
-    lastGlyph = found != set->glyphs.end() ? &found->second
-                                           : &set->glyphs.emplace(code, source->render(code, style, set->ascent)).first->second;
+    lastGlyph = found != set->glyphs.end() ? &found->second : &set->glyphs.emplace(code, rendered(code)).first->second;
     lastSet = set;
     lastCode = code;
     return *lastGlyph;
+  }
+
+  // A glyph FreeType cannot load is drawn empty and kept as such: one broken glyph must not cost
+  // the whole font.
+  Glyph rendered(char32_t code) {
+    try {
+      return source->render(code, style, set->ascent);
+    } catch (const GlyphError& error) {
+      set->unreadable.push_back({code, error.reason()});
+      return Glyph{};
+    }
   }
 
   void requireFont() {
@@ -319,6 +332,24 @@ int FreeTypeRasterizer::missingGlyphs(std::u32string_view text) {
     if (printable && !impl_->source->hasGlyph(c, impl_->style.codePage)) ++missing;
   }
   return missing;
+}
+
+const std::vector<UnreadableGlyph>& FreeTypeRasterizer::unreadableGlyphs() {
+  impl_->requireFont();
+  return impl_->set->unreadable;
+}
+
+std::string unreadableGlyphsNotice(const ResolvedFont& font, const std::vector<UnreadableGlyph>& glyphs) {
+  if (glyphs.empty()) return {};
+  std::string text = "font \"" + core::quotedText(font.family) + "\" has glyphs FreeType cannot load, left empty:";
+  for (std::size_t i = 0; i < std::min<std::size_t>(glyphs.size(), 20); ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(glyphs[i].character));
+    text += name;
+    text += " (" + glyphs[i].reason + ")";
+  }
+  if (glyphs.size() > 20) text += " and " + std::to_string(glyphs.size() - 20) + " more";
+  return text;
 }
 
 std::string missingGlyphsNotice(const ResolvedFont& font, int missing, int total) {

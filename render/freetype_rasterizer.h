@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/font_charset.h"
 #include "core/text_rasterizer.h"
 
 namespace render {
@@ -23,7 +25,18 @@ struct ResolvedFont {
   int ascent = 0;
   int descent = 0;
   bool fixedSize = false;  // a bitmap font's strike: its own pixel size, whatever size is asked
+  core::FontCharset charset;  // how the face numbers its glyphs, and what of that it cannot read
 };
+
+// A glyph FreeType could not load (a damaged font's), drawn empty.
+struct UnreadableGlyph {
+  char32_t character;
+  std::string reason;  // FreeType's words: "broken file"
+};
+
+// "font "X" has glyphs FreeType cannot load, left empty: U+0429 (broken file)", the first twenty;
+// empty for none.
+std::string unreadableGlyphsNotice(const ResolvedFont& font, const std::vector<UnreadableGlyph>& glyphs);
 
 // "font "Arial" not installed; using "Liberation Sans"" when the request was substituted,
 // otherwise empty.
@@ -60,6 +73,9 @@ class FreeTypeRasterizer final : public core::TextRasterizer {
   bool visitInkRuns(char32_t character, const core::InkRunVisitor& visit) override;
   // The printable characters of `text` (not control codes) that the font has no glyph for.
   int missingGlyphs(std::u32string_view text);
+  // The glyphs of the current font, size and style that FreeType could not load so far: each is
+  // drawn empty (no ink, no advance) instead of failing what draws it.
+  const std::vector<UnreadableGlyph>& unreadableGlyphs();
   using core::TextRasterizer::textOut;
 
   const ResolvedFont& font() const;

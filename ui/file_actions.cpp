@@ -44,6 +44,8 @@ QString noteInRussian(const core::ReadNote& note) {
           .arg(QString::fromStdString(note.name), page);
     case core::ReadNote::Kind::RowsAbove255:
       return QStringLiteral("строки 256 … %1 каждого глифа пропущены: таблица держит 255 строк").arg(note.last);
+    case core::ReadNote::Kind::CodesTwice:
+      return QStringLiteral("у кодов несколько глифов, взят последний: %1").arg(codes.join(QLatin1Char(' ')));
     case core::ReadNote::Kind::ColumnsAbove256:
       return QStringLiteral("столбцы 257 … %1 каждой строки пропущены: таблица держит 256 столбцов").arg(note.last);
   }

@@ -403,6 +403,24 @@ void SettingsPart::showFontNotice() {
     notices << QStringLiteral("шрифт «%1» не установлен, используется «%2»")
                    .arg(QString::fromStdString(font.requested), QString::fromStdString(font.family));
   }
+  const QString charset = QString::fromStdString(font.charset.name);
+  switch (font.charset.gap) {
+    case core::FontCharset::Gap::None:
+      break;
+    case core::FontCharset::Gap::TwoByteCodes:
+      notices << QStringLiteral("кодировка %1 нумерует глифы двумя байтами: прочитаны только однобайтовые коды").arg(charset);
+      break;
+    case core::FontCharset::Gap::Unreadable:
+      notices << QStringLiteral("кодировку %1 программа не читает: глифы взяты по кодам как есть").arg(charset);
+      break;
+  }
+  context_.rasterizer.textWidth(characters);  // every glyph drawn once: those that fail are known
+  if (const auto& unreadable = context_.rasterizer.unreadableGlyphs(); !unreadable.empty()) {
+    QStringList codes;
+    for (const render::UnreadableGlyph& glyph : unreadable) codes << QStringLiteral("U+%1").arg(static_cast<uint>(glyph.character), 4, 16, QLatin1Char('0')).toUpper();
+    notices << QStringLiteral("в шрифте «%1» FreeType не читает глифы, они пусты: %2")
+                   .arg(QString::fromStdString(font.family), codes.join(QLatin1Char(' ')));
+  }
   if (const int missing = context_.rasterizer.missingGlyphs(characters); missing > 0) {
     notices << QStringLiteral("в шрифте «%1» нет глифов для %2 из %3 кодов")
                    .arg(QString::fromStdString(font.family))

@@ -178,7 +178,7 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   std::string gfx = exported("gfx");
   gfx.replace(gfx.find("fGlyphs, 60, 100"), 16, "fGlyphs, 60, 300");
   std::string bdf = exported("bdf");
-  bdf.erase(bdf.find("ENDFONT"));
+  bdf.erase(bdf.rfind("ENDCHAR"));  // cut within the last glyph
   std::string noBaseline = exported("bdf");  // the comment that says the baseline, without its row
   noBaseline.insert(noBaseline.find("\nFONT "), "\nCOMMENT baseline at row ");
   std::string avr = exported("avr-asm");
@@ -205,7 +205,7 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
       {asmText, "font.cpp, line 54: expected a byte for every row of NAM_SIMB - 1 glyphs of Y_PX rows"},
       {c, "font.cpp, line 32: expected a number in the bitmap"},
       {gfx, "font.cpp, line 31: expected six numbers for every code from first to last"},
-      {bdf, "font.cpp, line 411: expected ENDFONT"},
+      {bdf, "font.cpp, line 410: expected ENDCHAR"},
       {noBaseline, "font.cpp, line 3: expected a row"},
       {avr, "font.cpp, line 8: expected a glyph height of 0 ... 255 rows"},
       {negativeC, "font.cpp, line 25: expected widths in 0 ... 255"},
@@ -406,6 +406,71 @@ TEST(FontReading, BdfFontsOfAnySourceOpen) {
   // Column -1 is cut: what is left of the descender stands at column 0.
   EXPECT_EQ(testing::pixels(document, j, 2),
             (std::vector<std::string>{"..", "..", "..", "..", "#.", "#.", "#.", ".."}));
+}
+
+// What BDF fonts of other sources do that the reader must take or refuse: u8g2's icon fonts have
+// neither CHARS nor ENDFONT; a glyph never ended must not swallow the next; a code given twice
+// takes its last glyph (as FreeType does) and says so; a number too long fails on its own line;
+// a charset that is no code page of the program's is read through its characters.
+TEST(FontReading, BdfFontsAsOtherToolsWriteThem) {
+  const std::string head = "STARTFONT 2.1\nFONT -x-icons-medium-r-normal--4-40-75-75-c-40-iso10646-1\nSIZE 4 75 75\n"
+                           "FONTBOUNDINGBOX 4 4 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 4\nFONT_DESCENT 0\nENDPROPERTIES\n";
+  const auto glyph = [](int code, const char* rows) {
+    return "STARTCHAR g" + std::to_string(code) + "\nENCODING " + std::to_string(code) + "\nDWIDTH 4 0\nBBX 4 4 0 0\nBITMAP\n" +
+           rows + "ENDCHAR\n";
+  };
+  const std::string a = glyph(65, "F0\n90\n90\nF0\n"), b = glyph(66, "60\n60\n60\n60\n");
+
+  // No CHARS, no ENDFONT: the end of the text ends the font.
+  Document icons;
+  const OpenedFont read = openFontText(head + a + b, icons.settings(), "icons.bdf");
+  icons.apply(read.edit);
+  EXPECT_EQ(icons.settings().asciiStart.value(), 65);
+  EXPECT_EQ(icons.settings().asciiEnd.value(), 66);
+  EXPECT_EQ(testing::pixels(icons, 2, 4), (std::vector<std::string>{".##.", ".##.", ".##.", ".##."}));
+
+  // Twice 65: the last glyph, and a note naming the code.
+  Document twice;
+  const OpenedFont again = openFontText(head + a + glyph(65, "00\n60\n60\n00\n") + b, twice.settings(), "icons.bdf");
+  twice.apply(again.edit);
+  EXPECT_EQ(testing::pixels(twice, 1, 4), (std::vector<std::string>{"....", ".##.", ".##.", "...."}));
+  ASSERT_EQ(again.notes.size(), 1u);
+  EXPECT_EQ(noteText(again.notes[0]), "codes with more than one glyph, the last taken: 65");
+
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  std::string unended = a;
+  unended.erase(unended.find("ENDCHAR"));
+  std::string longNumber = b;
+  longNumber.replace(longNumber.find("DWIDTH 4"), 8, "DWIDTH 1234567890123");
+  const Case broken[] = {
+      {head + unended + b, "icons.bdf, line 18: expected ENDCHAR"},  // B's STARTCHAR, not a row of A
+      {head + unended, "icons.bdf, line 17: expected ENDCHAR"},
+      {head + a + longNumber, "icons.bdf, line 21: expected the glyph's advance"},
+      {"STARTFONT 2.1\nFONTBOUNDINGBOX 99999 4 0 0\n", "icons.bdf, line 2: expected a box of 0 ... 4096 pixels each way"},
+  };
+  for (const Case& c : broken) {
+    SCOPED_TRACE(c.message);
+    try {
+      openFontText(c.text, Settings(), "icons.bdf");
+      ADD_FAILURE() << "opened";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+
+  // KOI8-RU, no page of the program's, has А at 0xE1: it is Windows-1251's А (0xC0).
+  const std::string cyrillic = "STARTFONT 2.1\nFONT x\nFONTBOUNDINGBOX 4 4 0 0\nSTARTPROPERTIES 2\n"
+                               "CHARSET_REGISTRY \"KOI8\"\nCHARSET_ENCODING \"RU\"\nENDPROPERTIES\n" +
+                               glyph(0xE1, "F0\n90\n90\nF0\n") + "ENDFONT\n";
+  Document paged;
+  const OpenedFont iso = openFontText(cyrillic, paged.settings(), "iso.bdf");
+  paged.apply(iso.edit);
+  EXPECT_EQ(paged.settings().codePage, CodePageId::Cp1251);
+  EXPECT_EQ(paged.settings().asciiStart.value(), 0xC0);
+  EXPECT_TRUE(iso.notes.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/capture.h"
 #include "core/classic_encoding.h"
@@ -579,6 +580,115 @@ TEST(Capture, BitmapFontsAreTheirStrikesOwnBitmaps) {
     ++compared;
   }
   EXPECT_GT(compared, 150);
+}
+
+// A bitmap font numbered by the bytes of a charset that is none of the program's pages is read
+// through that charset, not by the bytes of the page asked for: every glyph Terminus's PT154,
+// Greek, Turkish, Baltic and Romanian files have for a page's character is the glyph its
+// Unicode file gives for that character. PT154's 0x80 is Җ: Windows-1251's Ђ at 0x80 must not
+// be taken for it.
+TEST(Capture, BitmapFontsOfAnyCharsetPlaceGlyphsByCharacter) {
+  const std::string folder = "/usr/share/fonts/X11/misc/ter-u16n_";
+  const auto glyphs = [](const std::string& file, core::CodePageId page) {
+    FreeTypeRasterizer rasterizer;
+    core::FontRequest request;
+    request.file = file;
+    request.codePage = page;
+    rasterizer.setFont(request);
+    std::map<char32_t, Rows> found;  // the page's characters the font has
+    for (int code = 32; code <= 255; ++code) {
+      const char32_t c = core::codePage(page).toUnicode(static_cast<std::uint8_t>(code));
+      if (!core::codePage(page).has(static_cast<std::uint8_t>(code)) || rasterizer.missingGlyphs(std::u32string(1, c))) continue;
+      found[c] = drawn(rasterizer, std::u32string(1, c));
+    }
+    return found;
+  };
+  for (const core::CodePageId page : {core::CodePageId::Cp1251, core::CodePageId::Cp1252, core::CodePageId::Cp1250}) {
+    const auto unicode = glyphs(folder + "unicode.pcf.gz", page);
+    for (const char* charset : {"pt154", "iso-8859-7", "iso-8859-9", "iso-8859-13", "iso-8859-16"}) {
+      SCOPED_TRACE(std::string(charset) + " read for " + std::string(core::codePage(page).name));
+      const auto bytes = glyphs(folder + charset + ".pcf.gz", page);
+      for (const auto& [character, rows] : bytes) {
+        ASSERT_TRUE(unicode.contains(character)) << static_cast<unsigned>(character);
+        EXPECT_EQ(rows, unicode.at(character)) << "U+" << std::hex << static_cast<unsigned>(character);
+      }
+      EXPECT_GT(bytes.size(), 100u);  // ASCII and more
+    }
+  }
+  EXPECT_FALSE(glyphs(folder + "pt154.pcf.gz", core::CodePageId::Cp1251).contains(U'Ђ'));
+  EXPECT_TRUE(glyphs(folder + "pt154.pcf.gz", core::CodePageId::Cp1251).contains(U'Ж'));
+}
+
+// A Windows font's header names its charset: a Russian (204) font's glyphs are its bytes in
+// Windows-1251, whatever page is asked for. Asked for Windows-1252's é (0xE9), it has none, and
+// its й (0xE9) is not taken for it; ISO 8859-5's й (0xD9) is its й.
+TEST(Capture, WindowsFontsAreReadInTheirCharset) {
+  const std::string file = std::string(RASTERFONT_TEST_DATA) + "/fonts/charset204.fnt";
+  FreeTypeRasterizer rasterizer;
+  const auto glyph = [&](core::CodePageId page, std::uint8_t code) {
+    core::FontRequest request;
+    request.file = file;
+    request.codePage = page;
+    rasterizer.setFont(request);
+    return drawn(rasterizer, std::u32string(1, core::codePage(page).toUnicode(code)));
+  };
+  const Rows shortI = {"#.##.#", "#....#", "#...##", "#..#.#", "#.#..#", "##...#", "#....#", "......"};
+  EXPECT_EQ(glyph(core::CodePageId::Cp1251, 0xE9), shortI);
+  EXPECT_EQ(glyph(core::CodePageId::Iso8859_5, 0xD9), shortI);
+  EXPECT_NE(glyph(core::CodePageId::Cp1252, 0xE9), shortI);  // é is not й
+  EXPECT_EQ(rasterizer.missingGlyphs(U"é"), 1);
+  EXPECT_EQ(rasterizer.font().charset.name, "Windows charset 204");
+  EXPECT_EQ(rasterizer.font().charset.gap, core::FontCharset::Gap::None);
+}
+
+// A glyph FreeType refuses to load is drawn empty and named; the rest of the font is captured.
+TEST(Capture, AGlyphFreeTypeCannotLoadIsLeftEmpty) {
+  core::Document document;
+  core::Settings settings = document.settings();
+  settings.fontFile = std::string(RASTERFONT_TEST_DATA) + "/fonts/broken_glyph.fnt";
+  settings.asciiStart.set(0xC0);
+  settings.asciiEnd.set(0xC2);
+  settings.fontY.set(8);
+  settings.autoOffset = false;
+  settings.offset.set(0);
+  document.apply({settings, {}});
+  FreeTypeRasterizer rasterizer;
+  rasterizer.setFont(core::fontRequest(document.settings()));
+  document.apply(core::captureEdit(document.settings(), rasterizer));
+  EXPECT_EQ(document.table().mask(1, 0).narrowValue(), 63);  // А's top row
+  for (int y = 0; y < 8; ++y) EXPECT_EQ(document.table().mask(2, y).narrowValue(), 0);
+  ASSERT_EQ(rasterizer.unreadableGlyphs().size(), 1u);
+  EXPECT_EQ(rasterizer.unreadableGlyphs()[0].character, U'Б');
+  EXPECT_EQ(unreadableGlyphsNotice(rasterizer.font(), rasterizer.unreadableGlyphs()),
+            "font \"Broken Glyph\" has glyphs FreeType cannot load, left empty: U+0411 (broken file)");
+}
+
+// u8g2's icon fonts are BDFs without CHARS and ENDFONT, which FreeType refuses: they are drawn
+// from the program's own reader, at their size, each glyph its bitmap.
+TEST(Capture, BdfFontsFreeTypeRefusesAreDrawnFromTheProgramsReader) {
+  const std::string file = std::string(RASTERFONT_TEST_DATA) + "/fonts/u8g2_icons.bdf";
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  EXPECT_NE(FT_New_Face(library, file.c_str(), 0, &face), 0);  // what makes the reader needed
+  FT_Done_FreeType(library);
+
+  FreeTypeRasterizer rasterizer;
+  core::FontRequest request;
+  request.file = file;
+  request.size = 30;
+  request.bold = true;
+  rasterizer.setFont(request);
+  EXPECT_TRUE(rasterizer.font().fixedSize);
+  EXPECT_EQ(rasterizer.font().pixelsPerEm, 8);
+  EXPECT_EQ(rasterizer.font().family, "Icons");
+  EXPECT_EQ(drawn(rasterizer, U"@"), (Rows{"..#####..", ".##...##.", "##.....##", "####.####", "##.....##", "##.###.##",
+                                           ".##...##.", "..#####.."}));  // bold: each row smeared a pixel right
+  request.bold = false;
+  rasterizer.setFont(request);
+  EXPECT_EQ(drawn(rasterizer, U"A"), (Rows{"...##...", "..####..", ".######.", "########", "########", ".######.",
+                                           "..####..", "...##..."}));
+  EXPECT_EQ(rasterizer.missingGlyphs(U"AB"), 1);
 }
 
 TEST(FitOffset, DropsEmptyTopRowsThenDescenders) {
