@@ -83,13 +83,14 @@ class ScalableSource final : public FontSource {
   bool slants() const override { return true; }
 
   // The cell as Windows sizes it: the OS/2 Windows ascent and descent, scaled and rounded;
-  // the horizontal header's when both are 0.
+  // the horizontal header's when both are 0. Scaled in 26.6 as FreeType scales its own metrics,
+  // then rounded: a scale rounded to whole pixels first would take 15.5 pixels for 15.
   SourceMetrics metrics(int ppem) override {
     SourceMetrics metrics;
     if (ppem <= 0) return metrics;
     FT_Face f = face_.get();
-    const FT_Long scale = FT_MulDiv(ppem, 1L << 16, f->units_per_EM ? f->units_per_EM : 2048);
-    const auto pixels = [&](long units) { return static_cast<int>(FT_MulFix(units, scale)); };
+    const FT_Long scale = FT_DivFix(static_cast<FT_Long>(ppem) * 64, f->units_per_EM ? f->units_per_EM : 2048);
+    const auto pixels = [&](long units) { return static_cast<int>((FT_MulFix(units, scale) + 32) >> 6); };
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && (os2->usWinAscent || os2->usWinDescent)) {
       metrics.ascent = pixels(os2->usWinAscent);

@@ -70,6 +70,25 @@ TEST(FreeTypeRasterizer, GeometryFollowsTheWindowsMetrics) {
   }
 }
 
+// The cell's ascent and descent are the Windows metrics scaled and rounded half up: a font whose
+// ascent comes to exactly 15.5 pixels at 16 pixels an em has an ascent of 16, not 15.
+TEST(FreeTypeRasterizer, HalfAPixelOfAscentRoundsUp) {
+  FreeTypeRasterizer rasterizer;
+  rasterizer.useFontFile(std::string(RASTERFONT_TEST_DATA) + "/fonts/half_pixel_ascent.ttf");
+  const struct {
+    int pixels, ascent, descent;  // 2728 and 704 of 2816 units
+  } cases[] = {{16, 16, 4}, {8, 8, 2}, {32, 31, 8}, {13, 13, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    core::FontRequest request;
+    request.size = c.pixels;
+    request.pixels = true;
+    rasterizer.setFont(request);
+    EXPECT_EQ(rasterizer.font().ascent, c.ascent);
+    EXPECT_EQ(rasterizer.font().descent, c.descent);
+  }
+}
+
 TEST(FreeTypeRasterizer, DrawsMonochromeGlyphsInTheirCell) {
   FreeTypeRasterizer rasterizer;
   rasterizer.setFont({"DejaVu Sans", 12, false, false});
