@@ -14,7 +14,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus fonts-noto-color-emoji
   xvfb xauth desktop-file-utils appstream dpkg-dev
   gcc-avr avr-libc binutils-avr avra simavr xfonts-utils otf2bdf
 )

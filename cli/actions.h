@@ -40,6 +40,7 @@ struct RenderedFont {
   core::Document document;
   core::ClipReport clips;
   int fontAscent = 0;
+  bool drewNothing = false;  // the font has glyphs for the range, and drew no pixel of them
 };
 // `sizeAsked`: the size was named (--size, a project), so a bitmap font drawn at another says so.
 RenderedFont renderFont(core::Settings settings, RenderCommand::Fit fit, bool sizeAsked, Output& err);
@@ -64,8 +65,8 @@ void keepOnly(core::Document& document, std::u32string_view keep, Output& err);
 // The same for a rendered font, whose clip report then forgets the glyphs left out.
 void keepOnly(RenderedFont& font, std::u32string_view keep, Output& err);
 
-// Throws, as --check-fit asks, when the cell cuts a glyph.
-void checkFit(const core::ClipReport& clips);
+// Throws, as --check-fit asks, when the cell cuts a glyph or the font drew nothing.
+void checkFit(const RenderedFont& font);
 
 // Refuses an output (and its backup) that is one of the command's inputs: the same file, by
 // any path or link, would be replaced by what was made of it.

@@ -45,10 +45,10 @@ BuiltProject buildProjectFile(const std::string& path, Output& err) {
   if (const std::string note = core::correctionsNote(applied, document.settings()); !note.empty()) {
     err << core::quotedText(path) << ": " << note << '\n';
   }
-  if (project.checkFit && !built.font.clips.cutByCell().empty()) {
+  if (project.checkFit && (built.font.drewNothing || !built.font.clips.cutByCell().empty())) {
     err << core::clipReportText(built.font.clips);
     try {
-      checkFit(built.font.clips);
+      checkFit(built.font);
     } catch (const core::Error& error) {
       throw core::Error(core::quotedText(path) + " asks for check-fit: " + error.what());
     }
@@ -140,7 +140,7 @@ void init(const InitCommand& command, Output& err) {
   if (kept) keepOnly(rendered, *kept, err);
   if (command.render.checkFit) {
     err << core::clipReportText(rendered.clips);
-    checkFit(rendered.clips);
+    checkFit(rendered);
   }
   core::Project project;
   project.keep = kept;

@@ -95,6 +95,20 @@ RenderedFont renderFont(core::Settings settings, RenderCommand::Fit fit, bool si
   }
   rendered.clips = core::clipReport(document.settings(), rasterizer);
   rendered.fontAscent = rasterizer.font().ascent;
+  // A font that has glyphs for the range and drew not one pixel of them (a colour or vector
+  // format the renderer cannot draw) must not pass for one that fits.
+  const auto blank = [](char32_t c) { return c <= 0x20 || c == 0xA0 || c == 0xAD || (c >= 0x2000 && c <= 0x200F) || c == 0x3000; };
+  const bool hasInkable = std::any_of(characters.begin(), characters.end(), [&](char32_t c) {
+    return !blank(c) && c != core::kNoCharacter && rasterizer.missingGlyphs(std::u32string(1, c)) == 0;
+  });
+  bool inked = !rendered.clips.glyphs.empty();
+  for (int row = 1; !inked && row <= document.settings().characterCount(); ++row) {
+    for (int y = 0; !inked && y < document.settings().fontY; ++y) inked = document.table().mask(row, y).any();
+  }
+  if (hasInkable && !inked) {
+    rendered.drewNothing = true;
+    err << "font \"" << core::quotedText(rasterizer.font().family) << "\" drew no ink for any glyph of the range\n";
+  }
   return rendered;
 }
 
@@ -107,8 +121,9 @@ void keepOnly(RenderedFont& font, std::u32string_view keep, Output& err) {
   });
 }
 
-void checkFit(const core::ClipReport& clips) {
-  if (clips.cutByCell().empty()) return;
+void checkFit(const RenderedFont& font) {
+  if (font.drewNothing) throw core::Error("the font drew no ink: nothing of it would reach the display");
+  if (font.clips.cutByCell().empty()) return;
   throw core::Error("the cell cuts glyphs: --fit cell, or the FONT_Y, offset and FONT_X_MAX above, keep them");
 }
 
@@ -122,7 +137,7 @@ void render(const RenderCommand& command, Output& out, Output& err) {
   const core::Document& document = rendered.document;
   const core::ClipReport& clips = rendered.clips;
   err << core::clipReportText(clips);
-  if (command.checkFit) checkFit(clips);
+  if (command.checkFit) checkFit(rendered);
   OutputOptions output = command.output;
   output.options.fontAscent = rendered.fontAscent;  // the baseline of gfx and bdf
   output.options.cutByCell = clips.cutByCell();

@@ -5,7 +5,7 @@ fonts: --absurd claims the largest metrics its tables can hold (a damaged font),
 the family, --symbol gives a symbol-encoded cmap (3,0) with the squares at 0xF000 + 0x41 and
 0xF000 + 0xC0, the byte codes of 'A' and 'А' in Windows-1251, --half-pixel-ascent a Windows ascent of exactly
 15.5 pixels at 16 pixels an em (2728 of 2816 units), where a scale rounded before it is applied
-gives 15."""
+gives 15, and --blank a glyph of no outline for both characters (a font that draws nothing)."""
 import argparse
 import struct
 import sys
@@ -38,13 +38,13 @@ def name(family_name):
     return struct.pack(">HHH", 0, 1, 6 + len(records)) + records + family
 
 
-def font(absurd=False, family="Seed", symbol=False, half=False):
+def font(absurd=False, family="Seed", symbol=False, half=False, blank=False):
     units_per_em, ascent, descent, advance, size = 1000, 800, 200, 600, 700
     if half:
         units_per_em, ascent, descent, advance, size = 2816, 2728, 704, 1408, 1971
     if absurd:
         units_per_em, ascent, descent, advance, size = 16, 65535, 32767, 65535, 32767
-    glyphs = [b"", glyph_square(size)]
+    glyphs = [b"", b"" if blank else glyph_square(size)]
     glyf = b"".join(g + b"\0" * (len(g) % 2) for g in glyphs)
     offsets, at = [], 0
     for g in glyphs:
@@ -83,5 +83,7 @@ if __name__ == "__main__":
     parser.add_argument("--family", default="Seed")
     parser.add_argument("--symbol", action="store_true")
     parser.add_argument("--half-pixel-ascent", action="store_true")
+    parser.add_argument("--blank", action="store_true")
     arguments = parser.parse_args()
-    sys.stdout.buffer.write(font(arguments.absurd, arguments.family, arguments.symbol, arguments.half_pixel_ascent))
+    sys.stdout.buffer.write(font(arguments.absurd, arguments.family, arguments.symbol, arguments.half_pixel_ascent,
+                                 arguments.blank))

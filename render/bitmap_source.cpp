@@ -76,7 +76,9 @@ class BitmapSource final : public FontSource {
     if (ppem <= 0 || code == core::kNoCharacter) return glyph;  // no character: nothing drawn
     setSize(ppem);
     FT_Face f = face_.get();
-    if (const FT_Error error = FT_Load_Glyph(f, glyphIndex(code, style.codePage), FT_LOAD_TARGET_MONO)) {
+    // A colour font's strikes (emoji) come in colour: their alpha says where the ink is.
+    const FT_Int32 flags = FT_LOAD_TARGET_MONO | (FT_HAS_COLOR(f) ? FT_LOAD_COLOR : 0);
+    if (const FT_Error error = FT_Load_Glyph(f, glyphIndex(code, style.codePage), flags)) {
       throw renderFailure(code, description_, error);
     }
     FT_GlyphSlot slot = f->glyph;

@@ -52,12 +52,35 @@ void copyInk(FT_GlyphSlot slot, MonoGlyph& glyph) {
     const unsigned char* row =
         bitmap.buffer + static_cast<std::ptrdiff_t>(pitch >= 0 ? r : glyph.rows - 1 - r) * std::abs(pitch);
     std::uint8_t* out = &glyph.bits[static_cast<std::size_t>(r) * glyph.pitch];
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-      std::copy_n(row, glyph.pitch, out);
-    } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      for (int c = 0; c < glyph.width; ++c) {
-        if (row[c] == 255) out[c >> 3] |= static_cast<std::uint8_t>(0x80 >> (c & 7));  // full coverage only
-      }
+    // Grey and colour bitmaps (embedded strikes, colour emoji) are ink where at least half
+    // covered: grey levels from half their range up, colour where its alpha is half or more.
+    const auto ink = [&](int c) { out[c >> 3] |= static_cast<std::uint8_t>(0x80 >> (c & 7)); };
+    switch (bitmap.pixel_mode) {
+      case FT_PIXEL_MODE_MONO:
+        std::copy_n(row, glyph.pitch, out);
+        break;
+      case FT_PIXEL_MODE_GRAY:
+        for (int c = 0; c < glyph.width; ++c) {
+          if (row[c] >= (bitmap.num_grays > 1 ? (bitmap.num_grays + 1) / 2 : 128)) ink(c);
+        }
+        break;
+      case FT_PIXEL_MODE_GRAY2:
+        for (int c = 0; c < glyph.width; ++c) {
+          if ((row[c >> 2] >> (6 - 2 * (c & 3)) & 3) >= 2) ink(c);
+        }
+        break;
+      case FT_PIXEL_MODE_GRAY4:
+        for (int c = 0; c < glyph.width; ++c) {
+          if ((row[c >> 1] >> (4 - 4 * (c & 1)) & 15) >= 8) ink(c);
+        }
+        break;
+      case FT_PIXEL_MODE_BGRA:
+        for (int c = 0; c < glyph.width; ++c) {
+          if (row[4 * c + 3] >= 128) ink(c);
+        }
+        break;
+      default:
+        break;  // LCD bitmaps are never asked for
     }
   }
 }

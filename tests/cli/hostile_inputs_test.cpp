@@ -277,7 +277,7 @@ TEST_F(HostileInputs, OddFontsRenderWhatTheyHoldAndSaySo) {
       {"a damaged font's empty glyphs on a line of millions of pixels",
        {"--font-file", fonts + "absurd_metrics.ttf", "--size", "93", "--dpi", "1858", "--range",
         "4-108", "--height", "0", "--format", "txt"},
-       "font \"Seed\" has no glyph for 76 of 105 codes\n",
+       "font \"Seed\" has no glyph for 76 of 105 codes\nfont \"Seed\" drew no ink for any glyph of the range\n",
        [](const std::string& text) { EXPECT_TRUE(text.starts_with("4\r\n106\r\n0\r\n1\r\n")); }},
       {"the largest size at the highest resolution",
        {"--dpi", "2400", "--size", "255", "--font-file",
@@ -297,6 +297,39 @@ TEST_F(HostileInputs, OddFontsRenderWhatTheyHoldAndSaySo) {
     EXPECT_LT(outcome.peakKiB, 64 * 1024);
     c.check(slurp(output));
   }
+}
+
+// A colour emoji font's glyphs are its strikes' shapes (where their alpha covers half a pixel),
+// not nothing; and a font that draws nothing at all never passes --check-fit.
+TEST_F(HostileInputs, ColourAndBlankFontsAreNeverAnEmptyFontThatFits) {
+  const std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+  ASSERT_TRUE(fs::exists(emoji)) << emoji << " is missing (Debian package fonts-noto-color-emoji); ./rasterfont.sh test installs it";
+  const std::string output = (dir_ / "emoji.txt").string();
+  const Outcome fitted = runCli({"render", "--font-file", emoji, "--range", "0xA9-0xAE", "--fit", "cell", "--format",
+                                 "txt", "-o", output}, dir_);
+  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  const std::string table = slurp(output);
+  // © and ® are inked: a line of their rows holds a byte other than 0.
+  std::size_t inked = 0;
+  for (std::size_t at = table.find("\r\n\r\n", table.find("\r\n\r\n") + 4) + 4; at < table.size();) {
+    const std::size_t end = table.find("\r\n", at);
+    inked += table.compare(at, end - at, "0") != 0;
+    at = end + 2;
+  }
+  EXPECT_GT(inked, 200u);
+  const Outcome cut = runCli({"render", "--font-file", emoji, "--range", "0xA9-0xAE", "--check-fit", "-o", output}, dir_);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.err.find("glyphs cut by the cell (2): 169 174"), std::string::npos) << cut.err;
+
+  const std::string blank = RASTERFONT_TEST_DATA "/fonts/blank.ttf";
+  const Outcome nothing = runCli({"render", "--font-file", blank, "--range", "65-65", "--check-fit", "-o", output}, dir_);
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_EQ(nothing.err, "font \"Blank\" drew no ink for any glyph of the range\n"
+                         "the font drew no ink: nothing of it would reach the display\n");
+  // Without the check it is written, and said.
+  const Outcome written = runCli({"render", "--font-file", blank, "--range", "65-65", "-o", output}, dir_);
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(written.err, "font \"Blank\" drew no ink for any glyph of the range\n");
 }
 
 TEST_F(HostileInputs, ADamagedFontStillRendersInBoundedMemory) {
