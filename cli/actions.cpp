@@ -62,6 +62,35 @@ void keepOnly(core::Document& document, std::u32string_view keep, Output& err) {
   document.apply(core::keepOnlyEdit(document, keep), core::Document::Inverse::None);
 }
 
+core::OpenedFont openFontFile(const std::string& path, const core::Settings& current) {
+  const std::string text = core::readFile(path);
+  const auto named = [&](std::string_view end) {
+    return path.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), path.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+  };
+  // A file named as a BDF is read as one, whatever it begins with.
+  if (named(".bdf") && !core::isBdfText(text)) throw core::Error(core::quotedText(path) + ", line 1: expected STARTFONT");
+  const bool tableFile = &core::formatOfText(text) == &core::tableFileFormat();
+  core::OpenedFont opened;
+  try {
+    opened = core::openFontText(text, current, path);
+  } catch (const core::Error& error) {
+    if (!tableFile) throw;
+    // The table file's own messages name no file; a text whose first line is no number at all is
+    // no table file, but a file of a format the program does not read (a u8g2 or LVGL font, say).
+    const std::size_t start = text.find_first_not_of(" \t");
+    const char first = start == std::string::npos ? '\0' : text[start];
+    if (!(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '$' && first != '\r' && first != '\n') {
+      throw core::Error(core::quotedText(path) + " is no font this program reads: it reads table files, its own cpp, asm, c, "
+                        "avr-asm, gfx and bdf exports, Adafruit GFX headers and BDF fonts");
+    }
+    throw core::Error(core::quotedText(path) + ": " + error.what());
+  }
+  if (opened.edit.empty()) throw core::Error(core::quotedText(path) + " is not a table file: it has fewer than 9 lines");
+  return opened;
+}
+
 void refuseOverwritingInputs(const std::string& output, const std::vector<std::string>& inputs) {
   if (output == "-") return;
   for (const std::string& input : inputs) {
@@ -106,16 +135,9 @@ void convert(const ConvertCommand& command, Output& out, Output& err) {
   const std::optional<std::u32string> kept = wantedCharacters(command.subset);
   core::Document document;
   document.apply({settingsWithFont(command.font), {}});
-  core::OpenedFont opened;
-  {
-    // The file is let go once read, and the edit once applied: the export text takes their
-    // place in memory.
-    std::string file = core::readFile(command.tableFile);
-    opened = core::openFontText(file, document.settings(), command.tableFile);
-    if (opened.edit.empty()) {
-      throw core::Error(core::quotedText(command.tableFile) + " is not a table file: it has fewer than 9 lines");
-    }
-  }
+  // The file is let go once read, and the edit once applied: the export text takes their place
+  // in memory.
+  core::OpenedFont opened = openFontFile(command.tableFile, document.settings());
   for (const core::ReadNote& note : opened.notes) {
     err << core::quotedText(command.tableFile) << ": " << core::quotedText(core::noteText(note)) << '\n';
   }

@@ -53,6 +53,10 @@ struct BuiltProject {
 };
 BuiltProject buildProjectFile(const std::string& path, Output& err);
 
+// A font file of any format the program reads, opened over `current`. A failure names the file; a
+// text of no format read says which formats are; a table file too short to read fails too.
+core::OpenedFont openFontFile(const std::string& path, const core::Settings& current);
+
 // The characters --chars and --chars-from name, their files read; none when neither is given.
 std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset);
 

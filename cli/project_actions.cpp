@@ -117,10 +117,7 @@ void init(const InitCommand& command, Output& err) {
   core::Edit edited;
   if (!command.correctionsFrom.empty()) {
     // The edited table says the shape; its cells are compared with a capture of that shape.
-    core::OpenedFont opened = core::openFontText(core::readFile(command.correctionsFrom), settings, command.correctionsFrom);
-    if (opened.edit.empty()) {
-      throw core::Error(core::quotedText(command.correctionsFrom) + " is not a table file: it has fewer than 9 lines");
-    }
+    core::OpenedFont opened = openFontFile(command.correctionsFrom, settings);
     const core::Settings& shape = *opened.edit.settings;
     checkGivenShape(command, shape);
     settings.asciiStart = shape.asciiStart, settings.asciiEnd = shape.asciiEnd;

@@ -30,10 +30,7 @@ void sheet(const SheetCommand& command, Output& err) {
     document = std::move(built.font.document);
     clips = std::move(built.font.clips);
   } else if (!command.source.empty()) {
-    const core::OpenedFont opened = core::openFontText(core::readFile(command.source), document.settings(), command.source);
-    if (opened.edit.empty()) {
-      throw core::Error(core::quotedText(command.source) + " is not a table file: it has fewer than 9 lines");
-    }
+    const core::OpenedFont opened = openFontFile(command.source, document.settings());
     document.apply(opened.edit, core::Document::Inverse::None);
     document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
     if (kept) keepOnly(document, *kept, err);

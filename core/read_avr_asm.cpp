@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "core/font_reading.h"
 #include "core/read_rows.h"
 #include "core/source_tokens.h"
@@ -42,8 +43,17 @@ OpenedFont readAvrAsm(std::string_view source, const Settings& current) {
       const std::string_view rest = text.restOfLine();
       const std::size_t equals = rest.find(" = ");
       if (equals == std::string_view::npos) expectedAt(line, "\".equ NAME = VALUE\"");
+      // The value on its own: a failure names this line, not the value's own first.
       TextCursor value(rest.substr(equals + 3));
-      equs[std::string(rest.substr(0, equals))] = value.integer("a number");
+      std::int64_t number = 0;
+      try {
+        number = value.integer("a number");
+      } catch (const Error&) {
+        expectedAt(line, "a number after .equ " + std::string(rest.substr(0, equals)) + " =");
+      }
+      value.skipBlanks();
+      if (!value.atEnd()) expectedAt(line, "a number after .equ " + std::string(rest.substr(0, equals)) + " =");
+      equs[std::string(rest.substr(0, equals))] = number;
     } else if (text.take(".db ")) {
       if (!numbers) expectedAt(line, "the label NAME_widths: before the first .db line");
       for (;;) {

@@ -49,7 +49,7 @@ void forEachInitializer(SourceTokens& tokens, Visit visit, Directive directive) 
     switch (token.kind) {
       case SourceToken::Kind::End: return;
       case SourceToken::Kind::Directive:
-        directive(token.text);
+        directive(token);
         declaration.words.clear();
         break;
       case SourceToken::Kind::Name:
@@ -72,9 +72,14 @@ void forEachInitializer(SourceTokens& tokens, Visit visit, Directive directive) 
   }
 }
 
+// More numbers than any font of the formats holds: a GFX font has at most 65536 glyphs of six
+// numbers, and no font's bitmap comes near eight million bytes.
+constexpr std::size_t kMaxArrayNumbers = std::size_t{8} << 20;
+
 // The numbers of a braced initializer in order, nested braces flattened; leaves the tokens
-// after its closing brace.
-void readNumbers(SourceTokens& tokens, std::vector<std::int64_t>& out, std::string_view what) {
+// after its closing brace. More than `most` numbers fail, before they take the memory.
+void readNumbers(SourceTokens& tokens, std::vector<std::int64_t>& out, std::string_view what,
+                 std::size_t most = kMaxArrayNumbers) {
   SourceToken token = tokens.next();
   if (!token.is('{')) expectedAt(token.line, "'{' opening " + std::string(what));
   int depth = 1;
@@ -92,6 +97,7 @@ void readNumbers(SourceTokens& tokens, std::vector<std::int64_t>& out, std::stri
     } else {
       expectedAt(token.line, "a number in " + std::string(what));
     }
+    if (out.size() > most) expectedAt(token.line, "at most " + toDecimal(static_cast<std::int64_t>(most)) + " numbers in " + std::string(what));
   }
 }
 
@@ -190,6 +196,7 @@ OpenedFont readC(std::string_view text, const Settings& current) {
   OpenedFont opened;
   const Header header = readHeader(text, opened.options);
   std::map<std::string, std::int64_t, std::less<>> defines;
+  std::map<std::string, std::size_t, std::less<>> defineLines;
   std::string name;
   std::vector<std::int64_t> widths, bytes;
   std::size_t widthsLine = 0, bitmapLine = 0;
@@ -209,8 +216,11 @@ OpenedFont readC(std::string_view text, const Settings& current) {
           skipInitializer(source);
         }
       },
-      [&](std::string_view directive) {
-        if (auto define = defineOf(directive)) defines.insert(std::move(*define));
+      [&](const SourceToken& directive) {
+        if (auto define = defineOf(directive.text)) {
+          defineLines[define->first] = directive.line;
+          defines.insert(std::move(*define));
+        }
       });
   requireValue(!name.empty(), tokens.line(), "the array NAME_widths");
   requireValue(bitmapLine > 0, tokens.line(), "the array " + name + "_bitmap");
@@ -247,6 +257,9 @@ OpenedFont readC(std::string_view text, const Settings& current) {
   opened.options.layout = static_cast<Layout>(layout);
   opened.options.utf8Decoder = afterHeader(text).find(name + "_utf8_decode(") != std::string_view::npos;
   if (const auto replacement = defines.find(macro + "_REPLACEMENT"); replacement != defines.end()) {
+    // A code the decoder hands out: one of the font's bytes, or the decoder written again would not build.
+    requireValue(replacement->second >= 0 && replacement->second <= 255, defineLines[replacement->first],
+                 macro + "_REPLACEMENT in 0 ... 255");
     opened.options.replacement = static_cast<int>(replacement->second);
   }
   opened.edit.cells.reserve(static_cast<std::size_t>(count * (height + 1)));
@@ -290,6 +303,7 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   };
   std::vector<Font> fonts;
   std::map<std::string, std::int64_t, std::less<>> defines;
+  std::map<std::string, std::size_t, std::less<>> defineLines;
   SourceTokens tokens(text);
   forEachInitializer(
       tokens,
@@ -312,6 +326,10 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
             if (token.kind == SourceToken::Kind::Name && item == 0) font.bitmap = token.text;
             if (token.kind == SourceToken::Kind::Name && item == 1) font.glyphs = token.text;
             if (token.kind == SourceToken::Kind::Number && item >= 2) numbers.push_back(token.value);
+            // A minus belongs to its number: "-65" is no first code, not 65.
+            if (token.is('-') && item >= 2 && source.peek().kind == SourceToken::Kind::Number) {
+              numbers.push_back(-source.next().value);
+            }
           }
           if (numbers.size() != 3) expectedAt(font.line, "first, last and yAdvance in the GFXfont");
           font.first = numbers[0], font.last = numbers[1], font.yAdvance = numbers[2];
@@ -319,15 +337,18 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
         } else if (declaration.has("GFXglyph")) {
           auto& glyphs = glyphArrays[name];
           glyphs.second = declaration.line;
-          readNumbers(source, glyphs.first, "the GFXglyph array");
+          readNumbers(source, glyphs.first, "the GFXglyph array", 6 * 65536);
         } else if (source.peek().is('{')) {
           readNumbers(source, byteArrays[name], "the bitmap");
         } else {
           skipInitializer(source);
         }
       },
-      [&](std::string_view directive) {
-        if (auto define = defineOf(directive)) defines.insert(std::move(*define));
+      [&](const SourceToken& directive) {
+        if (auto define = defineOf(directive.text)) {
+          defineLines[define->first] = directive.line;
+          defines.insert(std::move(*define));
+        }
       });
   requireValue(!fonts.empty(), tokens.line(), "a GFXfont");
   const Font& font = fonts.front();
@@ -344,7 +365,7 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   // Converters write a glyph a line, from the line after the array's declaration.
   const auto glyphLine = [&](std::int64_t k) { return glyphsLine + 1 + static_cast<std::size_t>(k); };
   requireValue(font.first >= 0 && font.first <= 255, font.line, "a first code in 0 ... 255");
-  requireValue(font.last >= font.first, font.line, "a last code not below the first");
+  requireValue(font.last >= font.first && font.last <= 65535, font.line, "a last code not below the first, at most 65535");
   requireValue(fields.size() % 6 == 0 && fields.size() / 6 == static_cast<std::size_t>(font.last - font.first + 1),
                glyphsLine, "six numbers for every code from first to last");
   const std::int64_t last = std::min<std::int64_t>(font.last, 255);
@@ -361,7 +382,12 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   std::int64_t ascent = 0, columns = 8;
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t* glyph = fields.data() + 6 * k;
+    // GFXglyph holds these in bytes: a box or offset beyond them is no font of the library's.
+    requireValue(glyph[1] >= 0 && glyph[1] <= 255 && glyph[2] >= 0 && glyph[2] <= 255, glyphLine(k),
+                 "a glyph box of 0 ... 255 pixels each way");
     requireValue(glyph[3] >= 0 && glyph[3] <= 255, glyphLine(k), "an xAdvance of 0 ... 255");
+    requireValue(glyph[4] >= -128 && glyph[4] <= 127 && glyph[5] >= -128 && glyph[5] <= 127, glyphLine(k),
+                 "offsets of -128 ... 127");
     if (glyph[1] > 0 && glyph[2] > 0) ascent = std::max(ascent, -glyph[5]);
     columns = std::max({columns, glyph[3], glyph[4] + glyph[1]});
   }
@@ -380,6 +406,8 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   opened.options.gfxTypes = code.find("typedef struct") != std::string_view::npos;
   opened.options.utf8Decoder = code.find(font.name + "_utf8_decode(") != std::string_view::npos;
   if (const auto replacement = defines.find(font.name + "_REPLACEMENT"); replacement != defines.end()) {
+    requireValue(replacement->second >= 0 && replacement->second <= 255, defineLines[replacement->first],
+                 font.name + "_REPLACEMENT in 0 ... 255");
     opened.options.replacement = static_cast<int>(replacement->second);
   }
 

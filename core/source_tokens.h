@@ -1,11 +1,16 @@
 // C source as tokens, read one at a time: what the readers of the c and gfx formats walk. Comments
-// and blanks are skipped; a preprocessor line is one token.
+// and blanks are skipped; a preprocessor line is one token. Conditional blocks are taken as a
+// compiler takes them (Adafruit's own fonts wrap glyphs in #if): #if, #elif of numbers, macros
+// and defined(NAME), #ifdef, #ifndef, #else and #endif are followed, with the numbers the
+// #define lines before them give, and only the tokens of the branches taken come out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -35,7 +40,22 @@ class SourceTokens {
 
  private:
   SourceToken scan();
+  // The next token of a branch taken: conditional lines are followed and not handed out.
+  SourceToken scanTaken();
+  // Whether the directive was a conditional one, followed here.
+  bool follow(const SourceToken& directive);
+  std::int64_t evaluate(std::string_view expression, std::size_t line) const;
+  bool taking() const { return conditionals_.empty() || conditionals_.back().current; }
   void skipBlanksAndComments();
+
+  struct Conditional {
+    bool outerTaken;  // the text around the block is taken
+    bool taken;       // one of its branches was taken
+    bool current;     // the branch it is in is taken
+    bool inElse;      // past its #else
+  };
+  std::vector<Conditional> conditionals_;  // open #if blocks, the innermost last
+  std::map<std::string, std::int64_t, std::less<>> macros_;  // #define NAME [NUMBER]: 1 for none
 
   std::string_view text_;
   std::size_t position_ = 0;

@@ -242,12 +242,18 @@ TEST_F(Cli, ConvertReproducesTheExampleTexts) {
 TEST_F(Cli, ConvertFailuresExitOneWithTheMessageAndWriteNothing) {
   std::ofstream(path("bad.txt"), std::ios::binary) << "65\r\n3\r\n2\r\n1\r\n\r\n5\r\n12a\r\n\r\n6\r\n";
   std::ofstream(path("short.txt"), std::ios::binary) << "65\r\n2\r\n";
+  std::ofstream(path("font.bdf"), std::ios::binary) << "COMMENT no STARTFONT\r\n" << std::string(20, '\n');
+  std::ofstream(path("u8g2_font.c"), std::ios::binary)
+      << "/* u8g2 font */\nconst uint8_t u8g2_font_x[20] U8G2_FONT_SECTION(\"x\") = \"\\x01\\x02\";\n" << std::string(10, '\n');
   struct Case {
     std::string input;
     std::string message;
   };
   const Case cases[] = {
-      {path("bad.txt"), "'12a' is not a valid integer value\n"},
+      {path("bad.txt"), path("bad.txt") + ": '12a' is not a valid integer value\n"},
+      {path("font.bdf"), path("font.bdf") + ", line 1: expected STARTFONT\n"},
+      {path("u8g2_font.c"), path("u8g2_font.c") + " is no font this program reads: it reads table files, its own cpp, "
+                                                   "asm, c, avr-asm, gfx and bdf exports, Adafruit GFX headers and BDF fonts\n"},
       {path("missing.txt"), "Cannot open file " + path("missing.txt") + "\n"},
       {path("short.txt"), path("short.txt") + " is not a table file: it has fewer than 9 lines\n"},
       {dir_.string(), "Cannot open file " + dir_.string() + "\n"},

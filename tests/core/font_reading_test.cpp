@@ -473,5 +473,74 @@ TEST(FontReading, BdfFontsAsOtherToolsWriteThem) {
   EXPECT_TRUE(iso.notes.empty());
 }
 
+// GFX headers as Adafruit's own are written: glyphs inside #if blocks (TomThumb's extended set),
+// taken as a compiler takes them; and what no GFXglyph can hold, or no decoder can hand out, is
+// refused where it stands instead of read wrong.
+TEST(FontReading, GfxHeadersWithConditionsAndTheirLimits) {
+  const auto header = [](const std::string& define, const std::string& glyphs, const std::string& font) {
+    return "#define TINY_USE_EXTENDED " + define +
+           "\nconst uint8_t TinyBitmaps[] PROGMEM = {\n  0xF0, /* A */\n#if (TINY_USE_EXTENDED)\n  0x90, /* B */\n"
+           "#endif\n};\nconst GFXglyph TinyGlyphs[] PROGMEM = {\n" +
+           glyphs + "};\nconst GFXfont Tiny PROGMEM = {(uint8_t *)TinyBitmaps, (GFXglyph *)TinyGlyphs,\n" + font + "};\n";
+  };
+  const std::string glyphs = "  {0, 2, 2, 3, 0, -2}, /* A */\n#if defined(TINY_USE_EXTENDED) && TINY_USE_EXTENDED > 0\n"
+                             "  {1, 2, 2, 3, 0, -2}, /* B */\n#endif\n";
+  const std::string last = "#if TINY_USE_EXTENDED\n  0x41, 0x42, 3\n#else\n  0x41, 0x41, 3\n#endif\n";
+  for (const auto& [define, count] : {std::pair{"0", 1}, std::pair{"1", 2}}) {
+    SCOPED_TRACE(define);
+    Document document;
+    const OpenedFont read = openFontText(header(define, glyphs, last), document.settings(), "tiny.h");
+    document.apply(read.edit);
+    EXPECT_EQ(document.settings().asciiEnd.value(), 0x40 + count);
+    EXPECT_EQ(testing::pixels(document, 1, 2), (std::vector<std::string>{"##", "##", ".."}));
+  }
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::string one = "  {0, 2, 2, 3, 0, -2},\n";
+  const Case cases[] = {
+      {header("0", one, "-65, 0x41, 3"), "tiny.h, line 11: expected a first code in 0 ... 255"},
+      {header("0", one, "0x41, 0x41, -8"), "tiny.h, line 11: expected a yAdvance of 0 ... 255"},
+      {header("0", one, "0x41, 70000, 3"), "tiny.h, line 11: expected a last code not below the first, at most 65535"},
+      {header("0", "  {0, 300, 2, 3, 0, -2},\n", "0x41, 0x41, 3"), "tiny.h, line 9: expected a glyph box of 0 ... 255 pixels each way"},
+      {header("0", "  {0, 2, 2, 3, -200, -2},\n", "0x41, 0x41, 3"), "tiny.h, line 9: expected offsets of -128 ... 127"},
+      {header("0", "#if TINY_USE_EXTENDED > sizeof(int)\n" + one + "#endif\n", "0x41, 0x41, 3"),
+       "tiny.h, line 9: expected an #if of numbers, macros and defined(NAME)"},
+      {header("0", "#ifdef TINY_USE_EXTENDED\n" + one, "0x41, 0x41, 3"), "tiny.h, line 14: expected #endif"},
+      {header("0", one + "#endif\n", "0x41, 0x41, 3"), "tiny.h, line 10: expected an #if before #endif"},
+      {"#define Tiny_REPLACEMENT 999\n" + header("0", one, "0x41, 0x41, 3"),
+       "tiny.h, line 1: expected Tiny_REPLACEMENT in 0 ... 255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      openFontText(c.text, Settings(), "tiny.h");
+      ADD_FAILURE() << "opened";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+// A bad .equ value fails on its own line, not on line 1 of the value alone.
+TEST(FontReading, AvrAssemblerFailsOnTheLineOfItsBadEqu) {
+  Document document = testing::documentWith(65, 2, {{3, 1, 2}});
+  ExportOptions options;
+  options.name = "f";
+  std::string text = findExportFormat("avr-asm")->write(document, options);
+  const std::size_t at = text.find(".equ F_HEIGHT = 2");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 17, ".equ F_HEIGHT = 1234567890123456");
+  const std::size_t line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+  try {
+    openFontText(text, Settings(), "f.asm");
+    ADD_FAILURE() << "opened";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.what(), "f.asm, line " + std::to_string(line) + ": expected a number after .equ F_HEIGHT =");
+  }
+  ASSERT_GT(line, 1u);
+}
+
 }  // namespace
 }  // namespace core
