@@ -119,7 +119,7 @@ void writeOutput(const OutputOptions& output, const core::Document& document, Ou
   };
   if (output.path == "-") {
     produce([&](std::string_view part) { out.write(part); });
-    if (!out.flush()) throw core::Error("Stream write error");
+    if (!out.flush()) throw core::Error("Cannot write to standard output: " + core::writeFailure(out.error()));
   } else {
     const core::WriteNotices notices = output.backup
                                            ? core::saveBothOrNeither(output.path, document, *output.format, options).notices
@@ -190,7 +190,7 @@ int run(const std::vector<std::string>& arguments, Output& out, Output& err) {
       listFonts(std::get<FontsCommand>(command), out);
     }
     // Whatever the command, output that did not reach its end is a failure.
-    if (!out.flush()) throw core::Error("Stream write error");
+    if (!out.flush()) throw core::Error("Cannot write to standard output: " + core::writeFailure(out.error()));
   } catch (const std::exception& error) {
     err << error.what() << "\n";
     return kExitFailure;

@@ -3,6 +3,8 @@
 #include "core/decimal.h"
 #include "core/file_io.h"
 
+#include <cerrno>
+
 namespace cli {
 
 Output& operator<<(Output& out, std::string_view text) {
@@ -28,11 +30,11 @@ void DescriptorOutput::write(std::string_view text) {
     return;
   }
   // A large text (an export) goes out as it is, not copied through the block.
-  if (flush()) failed_ = !core::writeAll(fd_, text);
+  if (flush() && !core::writeAll(fd_, text)) failed_ = true, error_ = errno;
 }
 
 bool DescriptorOutput::flush() {
-  if (!held_.empty() && !failed_) failed_ = !core::writeAll(fd_, held_);
+  if (!held_.empty() && !failed_ && !core::writeAll(fd_, held_)) failed_ = true, error_ = errno;
   held_.clear();
   return !failed_;
 }

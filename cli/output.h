@@ -16,6 +16,8 @@ class Output {
   virtual void write(std::string_view text) = 0;
   // Sends on what is held back; false once any of the output did not reach its end.
   virtual bool flush() = 0;
+  // Why it did not: the system's errno of the failed write, 0 when it gave none.
+  virtual int error() const { return 0; }
 };
 
 Output& operator<<(Output& out, std::string_view text);
@@ -38,6 +40,7 @@ class DescriptorOutput final : public Output {
 
   void write(std::string_view text) override;
   bool flush() override;
+  int error() const override { return error_; }
 
  private:
   static constexpr std::size_t kBlock = 8192;
@@ -45,6 +48,7 @@ class DescriptorOutput final : public Output {
   bool eachWrite_;
   std::string held_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 // Everything written, kept as one string.

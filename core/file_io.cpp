@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
@@ -52,7 +53,11 @@ class FileDescriptor {
 [[noreturn]] void cannotCreate(const std::string& path) {
   throw Error(formatMessage("Cannot create file %s", quotedText(path)));
 }
-[[noreturn]] void writeError() { throw Error("Stream write error"); }
+// What a failed write says: the file and the system's reason (a full disk, a quota, a device).
+[[noreturn]] void writeError(const std::string& path) {
+  const int error = errno;
+  throw Error(formatMessage("Cannot write file %s", quotedText(path)) + ": " + writeFailure(error));
+}
 
 // Follows symbolic links so that the rename replaces the link's target, not the link. A loop
 // of links has no target to replace: nothing, then.
@@ -75,9 +80,9 @@ void writeInPlace(const std::string& path, const TextProducer& produce) {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
   if (!file.valid()) cannotCreate(path);
   produce([&](std::string_view part) {
-    if (!writeAll(file.get(), part)) writeError();
+    if (!writeAll(file.get(), part)) writeError(path);
   });
-  if (!file.close()) writeError();
+  if (!file.close()) writeError(path);
 }
 
 // Gives the new file the owner and group of the one it replaces, which a user saving with sudo
@@ -138,14 +143,14 @@ class PendingFile {
       constexpr off_t kWritebackStep = 1 << 20;
       off_t written = 0, handedOn = 0;
       produce_([&](std::string_view part) {
-        if (!writeAll(file_.get(), part)) writeError();
+        if (!writeAll(file_.get(), part)) writeError(path_);
         written += static_cast<off_t>(part.size());
         if (written - handedOn >= kWritebackStep) {
           ::sync_file_range(file_.get(), handedOn, written - handedOn, SYNC_FILE_RANGE_WRITE);
           handedOn = written;
         }
       });
-      if (::fdatasync(file_.get()) != 0) writeError();
+      if (::fdatasync(file_.get()) != 0) writeError(path_);
     } catch (...) {
       discard();
       throw;
@@ -159,7 +164,7 @@ class PendingFile {
   // Puts the data in the target's place.
   void commit() {
     if (descriptor_) return produce_([&](std::string_view part) {
-      if (!writeAll(*descriptor_, part)) writeError();
+      if (!writeAll(*descriptor_, part)) writeError(path_);
     });
     if (inPlace_) return writeInPlace(path_, produce_);
     if (unnamed_) {
@@ -228,10 +233,15 @@ class PendingFile {
 
 }  // namespace
 
+std::string writeFailure(int error) {
+  return error != 0 ? std::strerror(error) : "the file took no more";
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = 0;  // nothing taken, and no reason given
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }

@@ -32,8 +32,11 @@ bool sameFile(const std::string& a, const std::string& b);
 // "64 MiB", "16 KiB", "100 bytes": a limit as a message gives it.
 std::string sizeText(std::uintmax_t bytes);
 
-// Writes all of `bytes` to the descriptor, again after an interruption; false on a failure.
+// Writes all of `bytes` to the descriptor, again after an interruption; false on a failure, with
+// errno saying why (0 when the descriptor took nothing and gave no reason).
 bool writeAll(int fd, std::string_view bytes);
+// The reason a write failed, from its errno: "No space left on device".
+std::string writeFailure(int error);
 
 // The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or nothing.
 std::optional<int> descriptorOf(std::string_view path);
@@ -49,7 +52,8 @@ using WriteNotices = std::vector<std::string>;
 // descriptor as it stands, in append mode when the shell opened it so, and a target that is no
 // regular file (a FIFO, a device) is opened and written in place. An existing target that the
 // user may not write is refused, as shell redirection refuses it, and so is a loop of links.
-// Throws "Cannot create file <path>" or "Stream write error". Returns what it could not keep
+// Throws "Cannot create file <path>" or "Cannot write file <path>: <the system's reason>" (a full
+// disk: "No space left on device"). Returns what it could not keep
 // (an owner that only the superuser may give).
 WriteNotices writeFileAtomically(const std::string& path, std::string_view bytes);
 // The same for a text made as it is written: it is never held whole. A failure of `produce`

@@ -233,7 +233,10 @@ TEST_F(HostileInputs, OutputThatCannotBeWrittenFails) {
       SCOPED_TRACE(arguments.front() + (output ? " to a full disk" : " to a closed output"));
       const Outcome outcome = runCli(arguments, dir_, {.standardOutput = output});
       EXPECT_EQ(outcome.status, 1);
-      EXPECT_TRUE(outcome.err.ends_with("Stream write error\n")) << outcome.err;
+      // The cause, as the system gives it.
+      EXPECT_TRUE(outcome.err.ends_with(output ? "Cannot write to standard output: No space left on device\n"
+                                               : "Cannot write to standard output: Bad file descriptor\n"))
+          << outcome.err;
     }
   }
 }
@@ -375,7 +378,7 @@ TEST_F(HostileInputs, SavingFaults) {
       {"missing directory", {"-o", at("no/f.cpp")}, 1, "Cannot create file " + at("no/f.cpp") + "\n"},
       {"a directory in the way", {"-o", at("taken.cpp")}, 1,
        "Cannot create file " + at("taken.cpp") + "\n"},
-      {"disk full", {"-o", "/dev/full"}, 1, "Stream write error\n"},
+      {"disk full", {"-o", "/dev/full"}, 1, "Cannot write file /dev/full: No space left on device\n"},
       // root's file, replaced by an ordinary user: its owner cannot be kept, and that is said
       {"a symlink", {"-o", at("link.cpp")}, 0,
        ::geteuid() != 0 ? ""

@@ -82,7 +82,8 @@ TEST_F(FileIo, FailuresNameTheFileAndDamageNothing) {
             "Cannot create file " + path("taken"));
   EXPECT_EQ(messageOf([&] { writeFileAtomically(path("missing/f.txt"), "x"); }),
             "Cannot create file " + path("missing/f.txt"));
-  EXPECT_EQ(messageOf([] { writeFileAtomically("/dev/full", "x"); }), "Stream write error");
+  EXPECT_EQ(messageOf([] { writeFileAtomically("/dev/full", "x"); }),
+            "Cannot write file /dev/full: No space left on device");
   EXPECT_EQ(entries(), std::vector<std::string>{"taken"});
 }
 
@@ -100,7 +101,7 @@ TEST_F(FileIo, AShortWriteKeepsTheOldFileAndLeavesNoTemporary) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(message, "Stream write error");
+  EXPECT_EQ(message, "Cannot write file " + file + ": File too large");
   EXPECT_EQ(get(file), "old content");
   EXPECT_EQ(entries(), std::vector<std::string>{"font.txt"});
 }
@@ -152,7 +153,7 @@ TEST_F(FileIo, WritesATextMadeInParts) {
   EXPECT_EQ(get(path("t.txt")), "abc");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
   EXPECT_EQ(messageOf([] { writeFileAtomically("/dev/full", [](const TextSink& sink) { sink("x"); }); }),
-            "Stream write error");
+            "Cannot write file /dev/full: No space left on device");
 }
 
 // Paths as text read as std::filesystem reads them (but for a trailing slash, which is dropped).
