@@ -389,7 +389,8 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
     requireValue(glyph[4] >= -128 && glyph[4] <= 127 && glyph[5] >= -128 && glyph[5] <= 127, glyphLine(k),
                  "offsets of -128 ... 127");
     if (glyph[1] > 0 && glyph[2] > 0) ascent = std::max(ascent, -glyph[5]);
-    columns = std::max({columns, glyph[3], glyph[4] + glyph[1]});
+    // A box left of the pen (italic fonts) is moved into the cell: it needs its width from column 0.
+    columns = std::max({columns, glyph[3], std::max<std::int64_t>(glyph[4], 0) + glyph[1]});
   }
   const bool own = header.note && header.baseline;
   const std::int64_t baseline = own ? *header.baseline : ascent;
@@ -417,7 +418,8 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t* glyph = fields.data() + 6 * k;
     const std::int64_t offset = glyph[0], width = glyph[1], boxHeight = glyph[2];
-    const std::int64_t left = glyph[4], top = baseline + glyph[5];
+    const std::int64_t top = baseline + glyph[5];
+    std::int64_t left = glyph[4];
     requireValue(offset >= 0 && width >= 0 && boxHeight >= 0 && width <= 4096 && boxHeight <= 4096 &&
                      offset + (width * boxHeight + 7) / 8 <= static_cast<std::int64_t>(bitmap.size()),
                  glyphLine(k), "a glyph box within the bitmap");
@@ -433,6 +435,15 @@ OpenedFont readGfx(std::string_view text, const Settings& current) {
       if (shift + length > 8) value |= static_cast<unsigned>(bitmap[index + 1] & 0xFF) >> (8 - shift);
       return static_cast<std::uint8_t>(value & (0xFF00u >> length));
     };
+    // Ink left of the pen, which no cell column holds, is kept by moving the glyph right as far
+    // as it needs, where its ink then still ends within the cell; only what that cannot keep is
+    // cut.
+    std::int64_t firstInk = width, lastInk = -1;
+    for (std::int64_t bit = 0; bit < width * boxHeight; ++bit) {
+      if (!(bitmap[static_cast<std::size_t>(offset + bit / 8)] >> (7 - bit % 8) & 1)) continue;
+      firstInk = std::min(firstInk, bit % width), lastInk = std::max(lastInk, bit % width);
+    }
+    if (lastInk >= 0 && left + firstInk < 0 && lastInk - firstInk < fontXMax) left = -firstInk;
     for (std::int64_t y = 0; y < boxHeight; ++y) {
       const std::int64_t row = top + y;
       const bool inCell = row >= 0 && row < height;

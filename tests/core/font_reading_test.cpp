@@ -523,6 +523,24 @@ TEST(FontReading, GfxHeadersWithConditionsAndTheirLimits) {
   }
 }
 
+// An italic GFX font's glyphs may start left of the pen (a negative xOffset): that ink is kept
+// by moving the glyph right into the cell, not cut and named.
+TEST(FontReading, GfxInkLeftOfThePenIsKept) {
+  const std::string header = R"(const uint8_t SlantBitmaps[] PROGMEM = { 0x4A, 0x80, 0x80 };
+const GFXglyph SlantGlyphs[] PROGMEM = {
+  {0, 3, 3, 3, -1, -3},   // 'A': its first column lies left of the pen
+  {2, 1, 1, 2, 0, -1} };  // 'B'
+const GFXfont Slant PROGMEM = {(uint8_t *)SlantBitmaps, (GFXglyph *)SlantGlyphs, 0x41, 0x42, 4};
+)";
+  Document document;
+  const OpenedFont read = openFontText(header, document.settings(), "slant.h");
+  document.apply(read.edit);
+  EXPECT_TRUE(read.notes.empty()) << noteText(read.notes.front());
+  // 0x4A 0x80 = 010 010 101 (0...): rows ".#.", ".#.", "#.#" from column 0 of the cell.
+  EXPECT_EQ(testing::pixels(document, 1, 3), (std::vector<std::string>{".#.", ".#.", "#.#", "..."}));
+  EXPECT_EQ(document.table().width(1), 3);
+}
+
 // A bad .equ value fails on its own line, not on line 1 of the value alone.
 TEST(FontReading, AvrAssemblerFailsOnTheLineOfItsBadEqu) {
   Document document = testing::documentWith(65, 2, {{3, 1, 2}});
