@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -33,6 +34,10 @@ constexpr int kClipRows = 511;
 struct SpanCounter {
   std::vector<int> rows;
   const SourceRunVisitor* visit = nullptr;
+  // With `keep`, each run also goes into the glyph's runs, while the scanlines come bottom first.
+  MonoGlyph* keep = nullptr;
+  bool ordered = true;
+  int lastY = INT_MIN;
   int topScanline = 0;
   bool smear = false;
   int runY = 0;
@@ -46,11 +51,18 @@ struct SpanCounter {
       (*visit)(runY + 1, {runStart, runEnd - 1});
     } else if (index >= 0 && index < static_cast<int>(rows.size())) {
       rows[static_cast<std::size_t>(index)] += runEnd - runStart;
+      if (keep && ordered) {
+        ++keep->runCounts[static_cast<std::size_t>(index)];
+        keep->runs.push_back(static_cast<std::int16_t>(runStart));
+        keep->runs.push_back(static_cast<std::int16_t>(runEnd - 1));
+      }
     }
     runEnd = runStart - 1;
   }
   static void spans(int y, int count, const FT_Span* spans, void* user) {
     auto& counter = *static_cast<SpanCounter*>(user);
+    if (y < counter.lastY) counter.ordered = false;  // the runs kept could not be told apart by row
+    counter.lastY = y;
     for (int i = 0; i < count; ++i) {
       if (spans[i].coverage < 128) continue;
       const int start = spans[i].x;
@@ -187,15 +199,17 @@ class ScalableSource final : public FontSource {
     return slot;
   }
 
-  // The ink of every row of the outline, without a bitmap of its size; with `visit`, its runs
-  // handed on instead.
-  SpanCounter countInk(FT_Outline& outline, bool embolden, const SourceRunVisitor* visit) {
+  // The ink of every row of the outline, without a bitmap of its size; with `keep`, its runs
+  // kept in that glyph too; with `visit`, its runs handed on instead.
+  SpanCounter countInk(FT_Outline& outline, bool embolden, const SourceRunVisitor* visit, MonoGlyph* keep = nullptr) {
     FT_BBox box{};
     FT_Outline_Get_CBox(&outline, &box);
     SpanCounter counter;
     counter.smear = embolden;
     counter.topScanline = static_cast<int>((box.yMax + 63) >> 6) - 1;
     if (!visit) counter.rows.assign(static_cast<std::size_t>(counter.topScanline - (box.yMin >> 6) + 1), 0);
+    if (keep && !visit) keep->runCounts.assign(counter.rows.size(), 0);
+    counter.keep = visit ? nullptr : keep;
     counter.visit = visit;
     FT_Raster_Params params{};
     params.source = &outline;
@@ -204,13 +218,17 @@ class ScalableSource final : public FontSource {
     params.user = &counter;
     params.clip_box = {-32000, -32000, 32000, 32000};  // spans hold 16-bit columns
     if (FT_Outline_Render(library_, &outline, &params) == 0) counter.flush();
+    if (keep) {
+      keep->runsKept = counter.ordered;
+      if (!counter.ordered) std::vector<std::int16_t>().swap(keep->runs), std::vector<std::uint16_t>().swap(keep->runCounts);
+    }
     return counter;
   }
 
   // Renders only the part of a huge glyph that a cell can show, and counts the ink of every row
   // of the whole glyph.
   void renderClipped(char32_t code, FT_Outline& outline, MonoGlyph& glyph, bool embolden, int ascent) {
-    SpanCounter counter = countInk(outline, embolden, nullptr);
+    SpanCounter counter = countInk(outline, embolden, nullptr, &glyph);
     glyph.clipped = true;
     glyph.inkTop = counter.topScanline + 1;
     glyph.inkRows = std::move(counter.rows);
