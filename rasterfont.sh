@@ -89,6 +89,12 @@ TXT
     "$bin/bench/process_bench" 11 cli_largest "$bin/cli/rasterfont-cli" render --font-file "$sans" \
       --range 0-255 --height 255 --max-width 256 --size 180 --format txt -o "$out/a.txt" \
       -- plain_c "$bin/bench/plain_render" "$sans" "$out/b.txt"
+    echo "--- the extreme: SIZE 255 at 2400 dpi, bold and italic (glyphs of 8500 pixels, far larger than any"
+    echo "    cell, swept whole for what the cell cuts), against the largest shape at 96 dpi (target <= 0.7 s)"
+    "$bin/bench/process_bench" 11 cli_extreme "$bin/cli/rasterfont-cli" render --font-file "$dejavu" --size 255 \
+      --dpi 2400 --bold --italic --range 0-255 --height 255 --max-width 256 --format txt -o "$out/e.txt" \
+      -- cli_largest_96dpi "$bin/cli/rasterfont-cli" render --font-file "$dejavu" --size 180 --range 0-255 \
+      --height 255 --max-width 256 --format txt -o "$out/l.txt"
     echo "--- against the peers and floors (built from ../shared/peers when it is there)"
     if [ -x "$bin/bench/fontconvert96" ]; then
       map="$out/cp1251.map"

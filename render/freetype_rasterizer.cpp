@@ -312,24 +312,15 @@ bool FreeTypeRasterizer::visitInkRuns(char32_t character, const core::InkRunVisi
     }
   }
   if (!g.clipped) return true;
-  // Beyond the part kept, the runs of the whole outline: kept from its sweep when the glyph was
-  // drawn, or swept again.
+  // Beyond the part kept, the runs of the whole outline, swept again: keeping them from the sweep
+  // that counted the glyph's ink would take more memory than the sweep takes time.
   const int keptRight = g.left + g.width - 1;
-  const auto beyondKept = [&](int above, core::InkSpan run) {
+  impl_->source->visitWholeInk(character, impl_->style, [&](int above, core::InkSpan run) {
     const int lineRow = ascent - above;
     if (lineRow < keptTop || lineRow >= keptTop + g.rows) return visit(lineRow, run);
     if (run.first < g.left) visit(lineRow, {run.first, std::min(run.last, g.left - 1)});
     if (run.last > keptRight) visit(lineRow, {std::max(run.first, keptRight + 1), run.last});
-  };
-  if (!g.runsKept) {
-    impl_->source->visitWholeInk(character, impl_->style, beyondKept);
-    return true;
-  }
-  std::size_t at = 0;
-  for (std::size_t i = g.runCounts.size(); i-- > 0;) {  // the bottom row first, as they were kept
-    const int above = g.inkTop - static_cast<int>(i);
-    for (int k = 0; k < g.runCounts[i]; ++k, at += 2) beyondKept(above, {g.runs[at], g.runs[at + 1]});
-  }
+  });
   return true;
 }
 

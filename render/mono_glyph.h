@@ -51,13 +51,6 @@ struct MonoGlyph {
   bool clipped = false;
   int inkTop = 0;
   std::vector<int> inkRows;
-  // And its runs of ink, so that what reports cut glyphs need not sweep the outline again:
-  // runCounts[i] runs of row i (counted as inkRows are), their first and last columns from the
-  // pen in `runs`, the bottom row's first (the order the outline is swept in). Empty, with
-  // `runsKept` false, where the sweep came in another order.
-  std::vector<std::uint16_t> runCounts;
-  std::vector<std::int16_t> runs;
-  bool runsKept = false;
   // Per row of `bits`, its leftmost and rightmost ink column from `left`; made when first asked.
   mutable std::vector<std::pair<std::int16_t, std::int16_t>> spans;
 

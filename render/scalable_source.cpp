@@ -6,7 +6,6 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "render/font_error.h"
 #include "render/font_source.h"
 #include "render/freetype_face.h"
+#include "render/outline_runs.h"
 
 namespace render {
 namespace {
@@ -28,16 +28,13 @@ constexpr int kClipWidth = 264;
 constexpr int kClipTopRow = -128;
 constexpr int kClipRows = 511;
 
-// Adds up the ink of AA spans per row (coverage of half a pixel or more counts as ink, as the
-// 1-bit rasterizer samples pixel centres); with `smear`, each run grows one pixel right. With
-// `visit`, each run is handed on instead.
+// Adds up the ink of runs per row: from an outline swept at pixel centres, or from AA spans
+// (where coverage of half a pixel or more counts as ink, as the 1-bit rasterizer samples pixel
+// centres); with `smear`, each run grows one pixel right. With `visit`, each run is handed on
+// instead.
 struct SpanCounter {
   std::vector<int> rows;
   const SourceRunVisitor* visit = nullptr;
-  // With `keep`, each run also goes into the glyph's runs, while the scanlines come bottom first.
-  MonoGlyph* keep = nullptr;
-  bool ordered = true;
-  int lastY = INT_MIN;
   int topScanline = 0;
   bool smear = false;
   int runY = 0;
@@ -51,30 +48,27 @@ struct SpanCounter {
       (*visit)(runY + 1, {runStart, runEnd - 1});
     } else if (index >= 0 && index < static_cast<int>(rows.size())) {
       rows[static_cast<std::size_t>(index)] += runEnd - runStart;
-      if (keep && ordered) {
-        ++keep->runCounts[static_cast<std::size_t>(index)];
-        keep->runs.push_back(static_cast<std::int16_t>(runStart));
-        keep->runs.push_back(static_cast<std::int16_t>(runEnd - 1));
-      }
     }
     runEnd = runStart - 1;
   }
+  // Pixels [start, end) of scanline y are ink.
+  void add(int y, int start, int end) {
+    // Columns within ±32000, as the anti-aliased sweep clips them: no cell comes near the rest.
+    start = std::clamp(start, -32000, 32000), end = std::clamp(end + (smear ? 1 : 0), -32000, 32000);
+    if (y == runY && runEnd >= runStart && start <= runEnd) {
+      runEnd = std::max(runEnd, end);
+      return;
+    }
+    flush();
+    runY = y, runStart = start, runEnd = end;
+  }
   static void spans(int y, int count, const FT_Span* spans, void* user) {
     auto& counter = *static_cast<SpanCounter*>(user);
-    if (y < counter.lastY) counter.ordered = false;  // the runs kept could not be told apart by row
-    counter.lastY = y;
     for (int i = 0; i < count; ++i) {
-      if (spans[i].coverage < 128) continue;
-      const int start = spans[i].x;
-      const int end = start + spans[i].len + (counter.smear ? 1 : 0);
-      if (y == counter.runY && counter.runEnd >= counter.runStart && start <= counter.runEnd) {
-        counter.runEnd = std::max(counter.runEnd, end);
-        continue;
-      }
-      counter.flush();
-      counter.runY = y, counter.runStart = start, counter.runEnd = end;
+      if (spans[i].coverage >= 128) counter.add(y, spans[i].x, spans[i].x + spans[i].len);
     }
   }
+  static void run(void* user, int y, int first, int last) { static_cast<SpanCounter*>(user)->add(y, first, last + 1); }
 };
 
 bool isHuge(const FT_Outline& outline) {
@@ -199,28 +193,28 @@ class ScalableSource final : public FontSource {
     return slot;
   }
 
-  // The ink of every row of the outline, without a bitmap of its size; with `keep`, its runs
-  // kept in that glyph too; with `visit`, its runs handed on instead.
-  SpanCounter countInk(FT_Outline& outline, bool embolden, const SourceRunVisitor* visit, MonoGlyph* keep = nullptr) {
+  // The ink of every row of the outline, without a bitmap of its size; with `visit`, its runs
+  // handed on instead.
+  SpanCounter countInk(FT_Outline& outline, bool embolden, const SourceRunVisitor* visit) {
     FT_BBox box{};
     FT_Outline_Get_CBox(&outline, &box);
     SpanCounter counter;
     counter.smear = embolden;
     counter.topScanline = static_cast<int>((box.yMax + 63) >> 6) - 1;
     if (!visit) counter.rows.assign(static_cast<std::size_t>(counter.topScanline - (box.yMin >> 6) + 1), 0);
-    if (keep && !visit) keep->runCounts.assign(counter.rows.size(), 0);
-    counter.keep = visit ? nullptr : keep;
     counter.visit = visit;
-    FT_Raster_Params params{};
-    params.source = &outline;
-    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-    params.gray_spans = &SpanCounter::spans;
-    params.user = &counter;
-    params.clip_box = {-32000, -32000, 32000, 32000};  // spans hold 16-bit columns
-    if (FT_Outline_Render(library_, &outline, &params) == 0) counter.flush();
-    if (keep) {
-      keep->runsKept = counter.ordered;
-      if (!counter.ordered) std::vector<std::int16_t>().swap(keep->runs), std::vector<std::uint16_t>().swap(keep->runCounts);
+    // Swept at pixel centres where the outline allows (it is several times faster than the
+    // anti-aliased sweep FreeType makes, and samples as its 1-bit rasterizer does).
+    if (sweepOutline(outline, &SpanCounter::run, &counter)) {
+      counter.flush();
+    } else {
+      FT_Raster_Params params{};
+      params.source = &outline;
+      params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+      params.gray_spans = &SpanCounter::spans;
+      params.user = &counter;
+      params.clip_box = {-32000, -32000, 32000, 32000};  // spans hold 16-bit columns
+      if (FT_Outline_Render(library_, &outline, &params) == 0) counter.flush();
     }
     return counter;
   }
@@ -228,7 +222,7 @@ class ScalableSource final : public FontSource {
   // Renders only the part of a huge glyph that a cell can show, and counts the ink of every row
   // of the whole glyph.
   void renderClipped(char32_t code, FT_Outline& outline, MonoGlyph& glyph, bool embolden, int ascent) {
-    SpanCounter counter = countInk(outline, embolden, nullptr, &glyph);
+    SpanCounter counter = countInk(outline, embolden, nullptr);
     glyph.clipped = true;
     glyph.inkTop = counter.topScanline + 1;
     glyph.inkRows = std::move(counter.rows);
