@@ -163,7 +163,7 @@ print('\n'.join(lines))" > "$map"
     # ASan keeps freed memory in quarantine (256 MB by default), which the memory limit would
     # count against the target after a few large exports; a small one leaves the live memory.
     export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32}"
-    for target in "${@:-decimal table_file cli_args font_file render_settings project history}"; do
+    for target in "${@:-decimal table_file cli_args font_file render_settings project history font_matches}"; do
       for t in $target; do
         limits=(-timeout=10 -rss_limit_mb=2048)
         [ "$t" = render_settings ] && limits=(-timeout=5 -rss_limit_mb=384)

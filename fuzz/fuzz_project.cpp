@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = core::writeProject(project);
   const core::Project again = core::readProject(written);
   if (core::writeProject(again) != written || again.corrections != project.corrections ||
-      again.format != project.format) {
+      again.format != project.format || !(again.settings == project.settings) || again.keep != project.keep ||
+      again.checkFit != project.checkFit) {
     std::abort();
   }
   core::Document captured;  // a capture of blank glyphs: every cell of the table filled
