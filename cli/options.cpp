@@ -390,6 +390,8 @@ namespace {
 struct HelpEntry {
   std::string_view commands;
   std::string_view text;
+  // A section's heading, "Name|note": the whole usage names the commands it is for beside it.
+  bool heading = false;
 };
 
 constexpr std::string_view kExportOptionsMarker = "@FORMAT_OPTIONS@\n";
@@ -431,7 +433,7 @@ constexpr HelpEntry kHelp[] = {
   rasterfont-cli COMMAND --help
       The usage of one command.
 )"},
-    {kOutputCommands, "\nOutput (init keeps --format and its options in the project):\n"},
+    {kOutputCommands, "Output|init keeps --format and its options in the project; -o, --backup and --stats are not init's", true},
     {kOutputCommands, R"(  --format FORMAT        export format (default cpp):
                            cpp, asm, txt  the classic C++ fragment, assembler, table file
                            c              a C/C++ header for AVR and hosts (uint8_t, PROGMEM)
@@ -445,7 +447,7 @@ constexpr HelpEntry kHelp[] = {
   --stats                on standard error: the flash bytes of the font in the format, and its
                          largest glyphs
 )"},
-    {"convert render init sheet", "\nFont (convert: over what the file says):\n"},
+    {"convert render init sheet", "Font|convert: over what the file says", true},
     {"convert render init sheet", R"(  --font NAME            font family (default "Arial")
 )"},
     {"render init sheet", R"(  --font-file PATH       use this font file instead of looking a family up: a scalable font,
@@ -456,27 +458,24 @@ constexpr HelpEntry kHelp[] = {
   --codepage PAGE        what the codes stand for: cp1251 (default), cp1250, cp1252, cp866,
                          koi8-r, koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437
 )"},
-    {"render init sheet", R"(
-Shape:
-  --range FIRST-LAST     character codes, decimal or 0x-hex, 0..255 (default 32-255)
+    {"render init sheet", "Shape", true},
+    {"render init sheet", R"(  --range FIRST-LAST     character codes, decimal or 0x-hex, 0..255 (default 32-255)
   --height N             glyph height in pixels, FONT_Y, 0..255 (default 12)
   --max-width N          widest glyph in pixels, FONT_X_MAX, a multiple of 8 in 8..256
                          (default 8)
   --extra-width N        pixels added to every glyph's width, -128..128 (default 0)
   --offset N|auto        vertical offset in pixels, -128..128 (default auto: fitted)
   --dpi N                screen resolution for points to pixels, 1..2400 (default 96)
-
-Fit (on standard error: the glyphs the cell cuts, and the cell that cuts nothing):
-  --fit cell             the smallest FONT_Y, FONT_X_MAX and offset that cut no glyph
+)"},
+    {"render init sheet", "Fit|on standard error: the glyphs the cell cuts, and the cell that cuts nothing", true},
+    {"render init sheet", R"(  --fit cell             the smallest FONT_Y, FONT_X_MAX and offset that cut no glyph
   --fit size             the largest SIZE that cuts no glyph in FONT_Y x FONT_X_MAX
 )"},
-    {"render init", R"(  --check-fit            exit 1 when the cell cuts a glyph (init: kept in the project, so that
-                         every build checks it too)
+    {"render init", R"(  --check-fit            render, init: exit 1 when the cell cuts a glyph or the font draws
+                         nothing (init keeps it in the project, so that every build checks it)
 )"},
-    {"convert render init sheet", R"(
-Glyph subsets (the other glyphs of the range get no width and no ink; init keeps the
-characters in the project):
-  --chars TEXT           keep only the glyphs of these characters (UTF-8)
+    {"convert render init sheet", "Glyph subsets|the other glyphs of the range get no width and no ink; init keeps the characters in the project", true},
+    {"convert render init sheet", R"(  --chars TEXT           keep only the glyphs of these characters (UTF-8)
   --chars-from FILE      ... and of the characters found in FILE (UTF-8 text; may be repeated)
 )"},
     {"", "\nExit status: 0 success, 1 failure (the message is on standard error), 2 usage error.\n"},
@@ -525,11 +524,42 @@ std::string formatOptionLines() {
   return lines;
 }
 
+// "\nOutput (convert, render, init, build; init keeps ...):\n", wrapped to the usage text's width;
+// for one command's usage without the commands.
+std::string headingText(const HelpEntry& entry, bool allCommands) {
+  const std::string_view name = entry.text.substr(0, entry.text.find('|'));
+  const std::string_view note = entry.text.find('|') == std::string_view::npos ? std::string_view() : entry.text.substr(entry.text.find('|') + 1);
+  std::string commands;
+  if (allCommands) {
+    for (std::size_t at = 0; at < entry.commands.size();) {
+      const std::size_t end = std::min(entry.commands.find(' ', at), entry.commands.size());
+      commands += (commands.empty() ? "" : ", ") + std::string(entry.commands.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  std::string aside = commands;
+  if (!note.empty()) aside += (aside.empty() ? "" : "; ") + std::string(note);
+  std::string line = std::string(name) + (aside.empty() ? "" : " (" + aside + ")") + ":";
+  std::string text = "\n";
+  constexpr std::size_t kWidth = 94;
+  while (line.size() > kWidth) {
+    std::size_t cut = line.rfind(' ', kWidth);
+    if (cut == std::string::npos || cut == 0) break;
+    text += line.substr(0, cut) + "\n";
+    line = line.substr(cut + 1);
+  }
+  return text + line + "\n";
+}
+
 std::string usageText(std::string_view command) {
   std::string text;
   for (const HelpEntry& entry : kHelp) {
     if (!helpFor(entry.commands, command)) continue;
-    text += entry.text == kExportOptionsMarker ? formatOptionLines() : std::string(entry.text);
+    if (entry.heading) {
+      text += headingText(entry, command.empty());
+    } else {
+      text += entry.text == kExportOptionsMarker ? formatOptionLines() : std::string(entry.text);
+    }
   }
   return text;
 }
