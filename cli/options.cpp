@@ -390,7 +390,8 @@ namespace {
 struct HelpEntry {
   std::string_view commands;
   std::string_view text;
-  // A section's heading, "Name|note": the whole usage names the commands it is for beside it.
+  // A section's heading, "Name|note|note of the whole usage": the whole usage names the commands
+  // it is for beside it.
   bool heading = false;
 };
 
@@ -433,7 +434,7 @@ constexpr HelpEntry kHelp[] = {
   rasterfont-cli COMMAND --help
       The usage of one command.
 )"},
-    {kOutputCommands, "Output|init keeps --format and its options in the project; -o, --backup and --stats are not init's", true},
+    {kOutputCommands, "Output|init keeps --format and its options in the project|-o, --backup and --stats are not init's", true},
     {kOutputCommands, R"(  --format FORMAT        export format (default cpp):
                            cpp, asm, txt  the classic C++ fragment, assembler, table file
                            c              a C/C++ header for AVR and hosts (uint8_t, PROGMEM)
@@ -527,8 +528,15 @@ std::string formatOptionLines() {
 // "\nOutput (convert, render, init, build; init keeps ...):\n", wrapped to the usage text's width;
 // for one command's usage without the commands.
 std::string headingText(const HelpEntry& entry, bool allCommands) {
-  const std::string_view name = entry.text.substr(0, entry.text.find('|'));
-  const std::string_view note = entry.text.find('|') == std::string_view::npos ? std::string_view() : entry.text.substr(entry.text.find('|') + 1);
+  std::vector<std::string_view> parts;
+  for (std::string_view rest = entry.text;;) {
+    parts.push_back(rest.substr(0, rest.find('|')));
+    if (rest.find('|') == std::string_view::npos) break;
+    rest.remove_prefix(rest.find('|') + 1);
+  }
+  const std::string_view name = parts[0];
+  std::string note = parts.size() > 1 ? std::string(parts[1]) : std::string();
+  if (allCommands && parts.size() > 2) note += "; " + std::string(parts[2]);
   std::string commands;
   if (allCommands) {
     for (std::size_t at = 0; at < entry.commands.size();) {
