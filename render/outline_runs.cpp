@@ -11,18 +11,12 @@
 namespace render {
 namespace {
 
-// One straight piece of the outline, going up (winding +1) or down (-1); never horizontal.
-struct Edge {
-  double yLow, yHigh;  // its extent
-  double xAtLow;       // x where y = yLow
-  double slope;        // dx / dy
-  int winding;
-};
+using Edge = OutlineSweeper::Edge;
 
 // The outline's curves flattened into edges: a curve into as many lines as keep it within a
 // sixteenth of a pixel.
 struct Flattener {
-  std::vector<Edge> edges;
+  std::vector<Edge>& edges;
   double x = 0, y = 0;
   bool tooMany = false;
 
@@ -83,18 +77,24 @@ struct Flattener {
 }  // namespace
 
 bool sweepOutline(const FT_Outline_& outline, OutlineRunSink sink, void* user) {
-  Flattener flat;
+  return OutlineSweeper().sweep(outline, sink, user);
+}
+
+bool OutlineSweeper::sweep(const FT_Outline_& outline, OutlineRunSink sink, void* user) {
+  edges_.clear();
+  Flattener flat{edges_};
   const FT_Outline_Funcs funcs{&Flattener::move, &Flattener::line, &Flattener::conic, &Flattener::cubic, 0, 0};
   if (FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &flat) != 0 || flat.tooMany) return false;
-  std::vector<Edge>& edges = flat.edges;
+  std::vector<Edge>& edges = edges_;
   if (edges.empty()) return true;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yLow < b.yLow; });
   double top = edges.front().yHigh;
   for (const Edge& edge : edges) top = std::max(top, edge.yHigh);
   const bool evenOdd = (outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
 
-  std::vector<const Edge*> active;
-  std::vector<std::pair<double, int>> crossings;
+  std::vector<const Edge*>& active = active_;
+  std::vector<std::pair<double, int>>& crossings = crossings_;
+  active.clear();
   std::size_t next = 0;
   // Every scanline whose centre lies within the outline's height, from the bottom.
   for (int y = static_cast<int>(std::floor(edges.front().yLow - 0.5)); y + 0.5 < top; ++y) {

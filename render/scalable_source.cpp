@@ -205,7 +205,7 @@ class ScalableSource final : public FontSource {
     counter.visit = visit;
     // Swept at pixel centres where the outline allows (it is several times faster than the
     // anti-aliased sweep FreeType makes, and samples as its 1-bit rasterizer does).
-    if (sweepOutline(outline, &SpanCounter::run, &counter)) {
+    if (sweeper_.sweep(outline, &SpanCounter::run, &counter)) {
       counter.flush();
     } else {
       FT_Raster_Params params{};
@@ -250,6 +250,7 @@ class ScalableSource final : public FontSource {
   FaceHandle face_;
   std::string description_;
   int size_ = -1;  // the size last set on the face
+  OutlineSweeper sweeper_;
 };
 
 }  // namespace

@@ -88,6 +88,13 @@ Outcome runCli(const std::vector<std::string>& arguments, const fs::path& scratc
   return outcome;
 }
 
+// What the program takes only to start (under the sanitizers some 48 MiB of their own): the
+// memory bounds below are of what a job takes beyond it.
+long startKiB(const fs::path& scratch) {
+  static const long start = runCli({"--version"}, scratch).peakKiB;
+  return start;
+}
+
 class HostileInputs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -196,7 +203,7 @@ TEST_F(HostileInputs, EachEndsWithItsStatusAndMessageAndWritesNothing) {
       EXPECT_EQ(outcome.err, c.message);
     }
     EXPECT_TRUE(fs::is_empty(dir_ / "out"));
-    EXPECT_LT(outcome.peakKiB, 256 * 1024);  // bounded: nothing sized from a claim in the file
+    EXPECT_LT(outcome.peakKiB - startKiB(dir_), 256 * 1024);  // bounded: nothing sized from a claim in the file
     if (outcome.peakKiB > worstKiB) worstKiB = outcome.peakKiB, worst = c.why;
   }
   std::cout << "peak memory of the worst case (" << worst << "): " << worstKiB << " KiB\n";
@@ -299,7 +306,7 @@ TEST_F(HostileInputs, OddFontsRenderWhatTheyHoldAndSaySo) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     // What the fonts say of themselves; the clip report that follows is another test's.
     EXPECT_EQ(outcome.err.substr(0, outcome.err.find("glyphs cut by")), c.err);
-    EXPECT_LT(outcome.peakKiB, 64 * 1024);
+    EXPECT_LT(outcome.peakKiB - startKiB(dir_), 64 * 1024);
     c.check(slurp(output));
   }
 }
@@ -343,7 +350,7 @@ TEST_F(HostileInputs, ADamagedFontStillRendersInBoundedMemory) {
                                   "--format", "txt", "-o", output}, dir_);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(slurp(output).starts_with("32\r\n225\r\n12\r\n1\r\n"));
-  EXPECT_LT(outcome.peakKiB, 64 * 1024);
+  EXPECT_LT(outcome.peakKiB - startKiB(dir_), 64 * 1024);
 }
 
 TEST_F(HostileInputs, SavingFaults) {
