@@ -525,9 +525,16 @@ class EditingTest : public QObject {
       store.setValue(QStringLiteral("font/size"), 1e9);
       store.setValue(QStringLiteral("font/name"), QString(100000, QLatin1Char('W')));
       store.setValue(QStringLiteral("folders/open"), dir.filePath(QStringLiteral("missing")));
-      QStringList recent;
-      for (int i = 0; i < 100000; ++i) recent << dir.filePath(QStringLiteral("f%1.txt").arg(i));
-      store.setValue(QStringLiteral("recent"), recent);
+    }
+    {
+      // A hundred thousand recent files, written as QSettings writes a list: its own writer takes
+      // minutes over so long a line under the address sanitizer, whose realloc always moves.
+      std::ofstream ini(QFile::encodeName(dir.filePath(QStringLiteral("state.ini"))).toStdString(), std::ios::app);
+      ini << "\n[General]\nrecent=";
+      for (int i = 0; i < 100000; ++i) {
+        ini << (i ? ", " : "") << QFile::encodeName(dir.filePath(QStringLiteral("f%1.txt").arg(i))).toStdString();
+      }
+      ini << "\n";
     }
     Form form;
     form.window->setStateStore(std::make_unique<QSettings>(ini, QSettings::IniFormat));
