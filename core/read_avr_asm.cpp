@@ -38,7 +38,8 @@ OpenedFont readAvrAsm(std::string_view source, const Settings& current) {
         while (comment.starts_with(' ')) comment.remove_prefix(1);
       }
       if (first && comment.ends_with('.')) note = readFontNote(comment.substr(0, comment.size() - 1));
-      readCutNote(comment, opened.options);
+      // The font's own line says nothing more: a family named like the notes is a name.
+      if (!(first && note)) readCutNote(comment, opened.options);
     } else if (text.take(".equ ")) {
       const std::string_view rest = text.restOfLine();
       const std::size_t equals = rest.find(" = ");

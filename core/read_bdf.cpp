@@ -29,7 +29,10 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
   std::optional<FontNote> note;
   std::optional<std::int64_t> noteBaseline;
   for (const auto& [line, comment] : font.comments) {
-    if (!note && comment.ends_with(". Written by rasterfont.")) note = readFontNote(comment.substr(0, comment.size() - 24));
+    if (!note && comment.ends_with(". Written by rasterfont.")) {
+      // The font's own line says nothing more: a family named like the notes below is a name.
+      if ((note = readFontNote(comment.substr(0, comment.size() - 24)))) continue;
+    }
     readCutNote(comment, opened.options);
     if (comment.starts_with("baseline at row ")) {
       std::string_view row = comment.substr(16);

@@ -154,7 +154,9 @@ Header readHeader(std::string_view text, ExportOptions& options) {
   std::string_view first = lines.front();
   if (first.ends_with('.')) first.remove_suffix(1);
   header.note = readFontNote(first);
-  for (const std::string_view line : lines) {
+  // The font's own line says nothing more: a family named like the notes below is a name.
+  for (std::size_t i = header.note ? 1 : 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
     readCutNote(line, options);
     const std::size_t at = line.find("baseline at row ");
     if (at != std::string_view::npos) {

@@ -235,7 +235,9 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
 // What an export says of its font is no code: a name that reads like another format's marks,
 // the GFX types or the decoder neither changes the format it opens as nor adds them.
 TEST(FontReading, AFontNameIsNotTakenForCode) {
-  for (const char* name : {"typedef struct f_utf8_decode(", "a_BYTES_PER_ROW b_LAYOUT c_bitmap[", "GFXglyph GFXfont"}) {
+  // Nor is a name that reads like the notes a header comment holds after the font's own line.
+  for (const char* name : {"typedef struct f_utf8_decode(", "a_BYTES_PER_ROW b_LAYOUT c_bitmap[", "GFXglyph GFXfont",
+                           "baseline at row Arial", "x baseline at row 3", "Capture cut glyphs 66 by the cell"}) {
     Document document = randomTable(8, 3, CodePageId::Cp1251, 2);
     Settings settings = document.settings();
     settings.fontName = name;
@@ -244,10 +246,15 @@ TEST(FontReading, AFontNameIsNotTakenForCode) {
       SCOPED_TRACE(std::string(name) + " in " + std::string(format.id));
       ExportOptions options;
       options.name = "f";
-      const OpenedFont read = openFontText(format.write(document, options), Document().settings(), "font");
+      const std::string text = format.write(document, options);
+      const OpenedFont read = openFontText(text, Document().settings(), "font");
       EXPECT_EQ(read.format, &format);
       EXPECT_FALSE(read.options.gfxTypes);
       EXPECT_FALSE(read.options.utf8Decoder);
+      EXPECT_TRUE(read.options.cutByCell.empty());
+      Document again;
+      again.apply(read.edit);
+      EXPECT_EQ(format.write(again, read.options), text);
     }
   }
 }
