@@ -65,3 +65,19 @@ GlyphInkSpans TextRasterizer::glyphInkSpans(char32_t character) {
 bool TextRasterizer::visitInkRuns(char32_t, const InkRunVisitor&) { return false; }
 
 }  // namespace core
+
+namespace core {
+
+FontFacts TextRasterizer::fontFacts() {
+  FontFacts facts;
+  facts.family = facts.requested = lastRequest_.name;
+  facts.pixelsPerEm = lastRequest_.pixels ? lastRequest_.size : (lastRequest_.size * lastRequest_.dpi + 36) / 72;
+  facts.ascent = textHeight(U"");
+  return facts;
+}
+
+int TextRasterizer::missingGlyphs(std::u32string_view) { return 0; }
+
+std::vector<UnreadableGlyph> TextRasterizer::unreadableGlyphs() { return {}; }
+
+}  // namespace core

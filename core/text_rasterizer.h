@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/code_page.h"
+#include "core/font_charset.h"
 #include "core/image.h"
 #include "core/row_mask.h"
 
@@ -55,6 +56,24 @@ struct GlyphInkSpans {
 // Is handed each run of ink of a glyph: its line row (as GlyphInk counts them) and its columns.
 using InkRunVisitor = std::function<void(int lineRow, InkSpan run)>;
 
+// What a font request resolved to: what the front ends say of the font they draw with.
+struct FontFacts {
+  std::string family;        // the face's family name
+  std::string requested;     // the family asked for (first 31 characters)
+  bool substituted = false;  // no installed family has the requested name
+  int pixelsPerEm = 0;
+  int ascent = 0;
+  int descent = 0;
+  bool fixedSize = false;  // a bitmap font's strike: its own pixel size, whatever size is asked
+  FontCharset charset;     // how the face numbers its glyphs, and what of that it cannot read
+};
+
+// A glyph the font could not give (a damaged font's), drawn empty.
+struct UnreadableGlyph {
+  char32_t character;
+  std::string reason;  // the renderer's words: "broken file"
+};
+
 class TextRasterizer {
  public:
   virtual ~TextRasterizer() = default;
@@ -88,6 +107,24 @@ class TextRasterizer {
   // any cell): hands `visit` every run of its ink, in no particular order, and returns true.
   // False, and nothing handed on, for any other glyph. This one has no such glyphs.
   virtual bool visitInkRuns(char32_t character, const InkRunVisitor& visit);
+
+  // What the last font request resolved to. This one: a scalable font of the name and the pixel
+  // size asked for (at 96 dpi for points), its cell the text height, its ascent all of it.
+  virtual FontFacts fontFacts();
+  // How many printable characters of `text` (not control codes) the font has no glyph for.
+  // This one: none.
+  virtual int missingGlyphs(std::u32string_view text);
+  // The glyphs of the present font the renderer could not give so far, drawn empty. This one:
+  // none.
+  virtual std::vector<UnreadableGlyph> unreadableGlyphs();
+
+ protected:
+  // The request the default fontFacts answers for; set by the rasterizers that keep no facts of
+  // their own through noteRequest.
+  void noteRequest(const FontRequest& request) { lastRequest_ = request; }
+
+ private:
+  FontRequest lastRequest_;
 };
 
 }  // namespace core

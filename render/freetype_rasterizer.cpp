@@ -335,9 +335,14 @@ int FreeTypeRasterizer::missingGlyphs(std::u32string_view text) {
   return missing;
 }
 
-const std::vector<UnreadableGlyph>& FreeTypeRasterizer::unreadableGlyphs() {
+std::vector<UnreadableGlyph> FreeTypeRasterizer::unreadableGlyphs() {
   impl_->requireFont();
   return impl_->set->unreadable;
+}
+
+core::FontFacts FreeTypeRasterizer::fontFacts() {
+  impl_->requireFont();
+  return impl_->resolved;
 }
 
 std::string unreadableGlyphsNotice(const ResolvedFont& font, const std::vector<UnreadableGlyph>& glyphs) {

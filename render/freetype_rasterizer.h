@@ -17,22 +17,8 @@ namespace render {
 class FontLookup;
 
 // What setFont resolved a request to.
-struct ResolvedFont {
-  std::string family;        // the face's family name
-  std::string requested;     // the family asked for (first 31 characters)
-  bool substituted = false;  // no installed family has the requested name
-  int pixelsPerEm = 0;
-  int ascent = 0;
-  int descent = 0;
-  bool fixedSize = false;  // a bitmap font's strike: its own pixel size, whatever size is asked
-  core::FontCharset charset;  // how the face numbers its glyphs, and what of that it cannot read
-};
-
-// A glyph FreeType could not load (a damaged font's), drawn empty.
-struct UnreadableGlyph {
-  char32_t character;
-  std::string reason;  // FreeType's words: "broken file"
-};
+using ResolvedFont = core::FontFacts;
+using UnreadableGlyph = core::UnreadableGlyph;
 
 // "font "X" has glyphs FreeType cannot load, left empty: U+0429 (broken file)", the first twenty;
 // empty for none.
@@ -71,11 +57,10 @@ class FreeTypeRasterizer final : public core::TextRasterizer {
   core::GlyphInk glyphInk(char32_t character) override;
   core::GlyphInkSpans glyphInkSpans(char32_t character) override;
   bool visitInkRuns(char32_t character, const core::InkRunVisitor& visit) override;
-  // The printable characters of `text` (not control codes) that the font has no glyph for.
-  int missingGlyphs(std::u32string_view text);
-  // The glyphs of the current font, size and style that FreeType could not load so far: each is
-  // drawn empty (no ink, no advance) instead of failing what draws it.
-  const std::vector<UnreadableGlyph>& unreadableGlyphs();
+  core::FontFacts fontFacts() override;
+  int missingGlyphs(std::u32string_view text) override;
+  // Each drawn empty (no ink, no advance) instead of failing what draws it.
+  std::vector<core::UnreadableGlyph> unreadableGlyphs() override;
   using core::TextRasterizer::textOut;
 
   const ResolvedFont& font() const;

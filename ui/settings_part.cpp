@@ -230,7 +230,7 @@ void SettingsPart::sizeChanged(int value) {
 }
 
 void SettingsPart::showPixelSize() {
-  const render::ResolvedFont& font = context_.currentFont();
+  const core::FontFacts font = context_.currentFont();
   SizePixels->setText(QStringLiteral("= %1 px ").arg(font.pixelsPerEm));
   // A bitmap font's strike has its own size: SIZE does not apply.
   FontSize->setEnabled(!font.fixedSize);
@@ -396,7 +396,7 @@ void SettingsPart::FontSelectMouseUp(QListWidgetItem* item) {
 }
 
 void SettingsPart::showFontNotice() {
-  const render::ResolvedFont& font = context_.currentFont();
+  const core::FontFacts font = context_.currentFont();
   const std::u32string characters = core::rangeText(context_.document.settings());
   QStringList notices;
   if (font.substituted) {
@@ -415,9 +415,9 @@ void SettingsPart::showFontNotice() {
       break;
   }
   context_.rasterizer.textWidth(characters);  // every glyph drawn once: those that fail are known
-  if (const auto& unreadable = context_.rasterizer.unreadableGlyphs(); !unreadable.empty()) {
+  if (const auto unreadable = context_.rasterizer.unreadableGlyphs(); !unreadable.empty()) {
     QStringList codes;
-    for (const render::UnreadableGlyph& glyph : unreadable) codes << QStringLiteral("U+%1").arg(static_cast<uint>(glyph.character), 4, 16, QLatin1Char('0')).toUpper();
+    for (const core::UnreadableGlyph& glyph : unreadable) codes << QStringLiteral("U+%1").arg(static_cast<uint>(glyph.character), 4, 16, QLatin1Char('0')).toUpper();
     notices << QStringLiteral("в шрифте «%1» FreeType не читает глифы, они пусты: %2")
                    .arg(QString::fromStdString(font.family), codes.join(QLatin1Char(' ')));
   }

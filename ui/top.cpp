@@ -23,11 +23,11 @@
 
 namespace ui {
 
-TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent, std::unique_ptr<core::TextRasterizer> rasterizer)
     : QMainWindow(parent),
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>()),
       fontLookup_(std::make_unique<render::FontLookup>()),
-      rasterizer_(std::make_unique<render::FreeTypeRasterizer>(fontLookup_.get())),
+      rasterizer_(rasterizer ? std::move(rasterizer) : std::make_unique<render::FreeTypeRasterizer>(fontLookup_.get())),
       document_(new EditorDocument(this)),
       selection_(new GlyphSelection(*document_, this)),
       context_(std::make_unique<WindowContext>(*this, *document_, *selection_, *dialogs_, *fontLookup_,

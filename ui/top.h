@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "core/text_rasterizer.h"
 #include "ui/dialogs.h"
 
 class QSettings;
@@ -18,7 +19,6 @@ class Document;
 
 namespace render {
 class FontLookup;
-class FreeTypeRasterizer;
 }  // namespace render
 
 namespace ui {
@@ -37,7 +37,9 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
+  // `rasterizer`: what draws the fonts; by default FreeType's, fonts found through fontconfig.
+  explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr,
+                  std::unique_ptr<core::TextRasterizer> rasterizer = nullptr);
   ~TForm1() override;
 
   const core::Document& document() const;
@@ -67,7 +69,7 @@ class TForm1 : public QMainWindow {
 
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<render::FontLookup> fontLookup_;
-  std::unique_ptr<render::FreeTypeRasterizer> rasterizer_;
+  std::unique_ptr<core::TextRasterizer> rasterizer_;
   EditorDocument* document_;
   GlyphSelection* selection_;
   std::unique_ptr<WindowContext> context_;

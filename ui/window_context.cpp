@@ -41,10 +41,10 @@ void WindowContext::showStatus(const QString& message) const {
   if (statusBar) statusBar->showMessage(message);
 }
 
-const render::ResolvedFont& WindowContext::currentFont() const {
+core::FontFacts WindowContext::currentFont() const {
   const core::Settings& settings = document.settings();
   rasterizer.setFont(core::fontRequest(settings));
-  return rasterizer.font();
+  return rasterizer.fontFacts();
 }
 
 void WindowContext::refresh() const {

@@ -9,10 +9,13 @@
 class QStatusBar;
 class QWidget;
 
+namespace core {
+class TextRasterizer;
+struct FontFacts;
+}  // namespace core
+
 namespace render {
 class FontLookup;
-class FreeTypeRasterizer;
-struct ResolvedFont;
 }  // namespace render
 
 namespace ui {
@@ -24,7 +27,7 @@ class GlyphSelection;
 class WindowContext {
  public:
   WindowContext(QWidget& mainWindow, EditorDocument& editorDocument, GlyphSelection& glyphSelection,
-                Dialogs& questions, render::FontLookup& fontLookup, render::FreeTypeRasterizer& fontRasterizer)
+                Dialogs& questions, render::FontLookup& fontLookup, core::TextRasterizer& fontRasterizer)
       : window(mainWindow), document(editorDocument), selection(glyphSelection), dialogs(questions),
         fonts(fontLookup), rasterizer(fontRasterizer) {}
   WindowContext(const WindowContext&) = delete;
@@ -35,7 +38,7 @@ class WindowContext {
   GlyphSelection& selection;
   Dialogs& dialogs;
   render::FontLookup& fonts;
-  render::FreeTypeRasterizer& rasterizer;
+  core::TextRasterizer& rasterizer;
 
   // Runs `handler`; a failure it throws is shown in a message box and the program goes on.
   void guarded(const std::function<void()>& handler) const;
@@ -46,7 +49,7 @@ class WindowContext {
   void showFailure(const QString& message) const;
   void showStatus(const QString& message) const;
   // The font the settings name, as the rasterizer resolved it.
-  const render::ResolvedFont& currentFont() const;
+  core::FontFacts currentFont() const;
   // The refresh cascade after the settings changed, as part of the action under way.
   void refresh() const;
   // Asks before changes since the last save or load would be lost; returns whether to go on.
