@@ -35,31 +35,11 @@ std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset) {
   return keep;
 }
 
-void writeCodePoints(std::u32string_view characters, Output& err) {
-  for (const char32_t c : characters.substr(0, 20)) {
-    char code[12];
-    std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-    err << code;
-  }
-  if (characters.size() > 20) err << " and " << characters.size() - 20 << " more";
-  err << '\n';
-}
-
 void keepOnly(core::Document& document, std::u32string_view keep, Output& err) {
-  // An empty text or file (a pattern that matched nothing) would leave an empty font unseen.
-  if (keep.empty()) err << "no characters to keep: every glyph is left empty\n";
-  const std::u32string outside = core::charactersOutsidePage(document, keep);
-  if (!outside.empty()) {
-    err << "characters not in " << core::codePage(document.settings().codePage).caption << ", skipped:";
-    writeCodePoints(outside, err);
-  }
-  const std::u32string beyond = core::charactersOutsideRange(document, keep);
-  if (!beyond.empty()) {
-    err << "characters outside codes " << document.settings().asciiStart.value() << " ... "
-        << document.settings().asciiEnd.value() << ", skipped:";
-    writeCodePoints(beyond, err);
-  }
-  document.apply(core::keepOnlyEdit(document, keep), core::Document::Inverse::None);
+  const auto notices = core::keepOnly(document, keep, [&](const core::Edit& edit) {
+    document.apply(edit, core::Document::Inverse::None);
+  });
+  for (const core::FontNotice& notice : notices) err << core::noticeText(notice) << '\n';
 }
 
 core::OpenedFont openFontFile(const std::string& path, const core::Settings& current) {

@@ -11,6 +11,8 @@
 
 #include "core/clip_report.h"
 #include "core/document.h"
+#include "core/font_job.h"
+#include "core/font_reading.h"
 #include "core/project.h"
 
 namespace cli {
@@ -32,24 +34,22 @@ void sheet(const SheetCommand& command, Output& err);
 
 // A render's settings from the command line's options.
 core::Settings settingsOf(const RenderCommand& command);
+// The font job of a render's options, keeping `keep`.
+core::FontJob jobOf(const RenderCommand& command, std::optional<std::u32string> keep);
 
-// A font rendered as render does it: the font looked up (or its file opened), the offset
-// fitted, every glyph captured, the table in normal form; what the cell cut, and the font's
-// ascent. Notices (a family used instead, missing glyphs) go to `err`.
-struct RenderedFont {
-  core::Document document;
-  core::ClipReport clips;
-  int fontAscent = 0;
-  bool drewNothing = false;  // the font has glyphs for the range, and drew no pixel of them
-};
-// `sizeAsked`: the size was named (--size, a project), so a bitmap font drawn at another says so.
-RenderedFont renderFont(core::Settings settings, RenderCommand::Fit fit, bool sizeAsked, Output& err);
+// Each notice of making a font, in English, on `err`.
+core::FontNoticeSink noticesTo(Output& err);
+// Makes a font with FreeType, its notices on `err` as they arise.
+core::Font makeFont(const core::FontJob& job, Output& err);
 
-// A project read, rendered and its corrections applied, the table in normal form; corrections
+// Throws, as --check-fit asks, when the cell cuts a glyph or the font drew nothing.
+void checkFit(const core::MadeFont& made);
+
+// A project read, made and its corrections applied, the table in normal form; corrections
 // not applied are said on `err`. Failures name the project file.
 struct BuiltProject {
   core::Project project;
-  RenderedFont font;
+  core::Font font;
 };
 BuiltProject buildProjectFile(const std::string& path, Output& err);
 
@@ -60,17 +60,9 @@ core::OpenedFont openFontFile(const std::string& path, const core::Settings& cur
 // The characters --chars and --chars-from name, their files read; none when neither is given.
 std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset);
 
-// " U+0041 U+1F600": the first twenty characters, how many more, and the line's end.
-void writeCodePoints(std::u32string_view characters, Output& err);
-
-// Leaves only the glyphs of `keep`; the characters the page or the range lacks are named on `err`.
+// Leaves only the glyphs of `keep` in a document of its own; the characters the page or the range
+// lacks are named on `err`.
 void keepOnly(core::Document& document, std::u32string_view keep, Output& err);
-
-// The same for a rendered font, whose clip report then forgets the glyphs left out.
-void keepOnly(RenderedFont& font, std::u32string_view keep, Output& err);
-
-// Throws, as --check-fit asks, when the cell cuts a glyph or the font drew nothing.
-void checkFit(const RenderedFont& font);
 
 // Refuses an output (and its backup) that is one of the command's inputs: the same file, by
 // any path or link, would be replaced by what was made of it.

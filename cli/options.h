@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/export_format.h"
+#include "core/font_job.h"
 #include "core/settings.h"
 
 namespace cli {
@@ -72,7 +73,7 @@ struct RenderCommand {
   int extraWidth = core::rules::kAddPixelsX.start;
   std::optional<int> offset;  // fitted automatically when absent
   int dpi = 96;
-  enum class Fit { None, Cell, Size };
+  using Fit = core::CellFit;
   Fit fit = Fit::None;    // --fit cell|size: the cell, or the size, that cuts nothing
   bool checkFit = false;  // --check-fit: fail when the cell cuts a glyph
   SubsetOptions subset;

@@ -30,25 +30,20 @@ core::Project readProjectFile(const std::string& path) {
 BuiltProject buildProjectFile(const std::string& path, Output& err) {
   BuiltProject built{readProjectFile(path), {}};
   const core::Project& project = built.project;
-  core::Settings settings = project.settings;
-  settings.fontFile = core::fontFileOfProject(settings.fontFile, path);
-  if (!settings.fontFile.empty() && !core::pathExists(settings.fontFile)) {
+  const core::FontJob job = core::projectJob(project, path);
+  if (!job.settings.fontFile.empty() && !core::pathExists(job.settings.fontFile)) {
     throw core::Error(core::quotedText(path) + ", line " + std::to_string(project.fontFileLine) + ": the font file " +
-                      core::quotedText(settings.fontFile) + " is not there");
+                      core::quotedText(job.settings.fontFile) + " is not there");
   }
-  built.font = renderFont(settings, RenderCommand::Fit::None, true, err);  // a project names its size
-  if (project.keep) keepOnly(built.font, *project.keep, err);
-  core::Document& document = built.font.document;
-  const core::AppliedCorrections applied = core::applyCorrections(document, project.corrections);
-  document.apply(applied.edit, core::Document::Inverse::None);
-  document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
-  if (const std::string note = core::correctionsNote(applied, document.settings()); !note.empty()) {
+  built.font = makeFont(job, err);
+  const core::MadeFont& made = built.font.made;
+  if (const std::string note = core::correctionsNote(made.corrections, built.font.document.settings()); !note.empty()) {
     err << core::quotedText(path) << ": " << note << '\n';
   }
-  if (project.checkFit && (built.font.drewNothing || !built.font.clips.cutByCell().empty())) {
-    err << core::clipReportText(built.font.clips);
+  if (project.checkFit && (made.drewNothing || !made.clips.cutByCell().empty())) {
+    err << core::clipReportText(made.clips);
     try {
-      checkFit(built.font);
+      checkFit(made);
     } catch (const core::Error& error) {
       throw core::Error(core::quotedText(path) + " asks for check-fit: " + error.what());
     }
@@ -58,14 +53,12 @@ BuiltProject buildProjectFile(const std::string& path, Output& err) {
 
 namespace {
 
-OutputOptions outputOf(const core::Project& project, const RenderedFont& built, const OutputOptions& given, bool formatGiven) {
+OutputOptions outputOf(const core::Project& project, const core::MadeFont& made, const OutputOptions& given, bool formatGiven) {
   OutputOptions output = given;
   if (!formatGiven) output.format = project.format;
-  output.options = project.options;
-  for (const core::ExportOption* option : given.given) option->set(output.options, option->get(given.options));
-  output.options.fontAscent = built.fontAscent;
-  output.options.cutByCell = built.clips.cutByCell();
-  output.options.cutByWidth = built.clips.cutByWidth();
+  core::ExportOptions chosen = project.options;
+  for (const core::ExportOption* option : given.given) option->set(chosen, option->get(given.options));
+  output.options = core::exportOptionsFor(chosen, made);
   return output;
 }
 
@@ -132,12 +125,12 @@ void init(const InitCommand& command, Output& err) {
     if (!font.isGiven("--codepage")) settings.codePage = shape.codePage;
     edited.cells = std::move(opened.edit.cells);
   }
-  RenderedFont rendered =
-      renderFont(settings, command.render.fit, command.render.font.isGiven("--size"), err);
-  if (kept) keepOnly(rendered, *kept, err);
+  core::FontJob job = jobOf(command.render, kept);
+  job.settings = settings;
+  const core::Font rendered = makeFont(job, err);
   if (command.render.checkFit) {
-    err << core::clipReportText(rendered.clips);
-    checkFit(rendered);
+    err << core::clipReportText(rendered.made.clips);
+    checkFit(rendered.made);
   }
   core::Project project;
   project.keep = kept;
@@ -177,16 +170,16 @@ void build(const BuildCommand& command, Output& out, Output& err) {
     inputs.push_back(core::fontFileOfProject(built.project.settings.fontFile, command.project));
   }
   refuseOverwritingInputs(command.output, inputs);
-  writeOutput(outputOf(built.project, built.font, command.output, command.formatGiven), built.font.document, out, err);
+  writeOutput(outputOf(built.project, built.font.made, command.output, command.formatGiven), built.font.document, out, err);
 }
 
 void verify(const VerifyCommand& command, Output& out) {
   StringOutput notices;  // verify says only whether the file matches
   const BuiltProject building = buildProjectFile(command.project, notices);
-  const RenderedFont& built = building.font;
+  const core::Font& built = building.font;
   OutputOptions given;
   given.path = command.against;
-  const OutputOptions output = outputOf(building.project, built, given, false);
+  const OutputOptions output = outputOf(building.project, built.made, given, false);
   const std::string expected = exportText(output, built.document);
   const std::string actual = core::readFile(command.against);
   if (actual == expected) {

@@ -26,20 +26,25 @@ void sheet(const SheetCommand& command, Output& err) {
     BuiltProject built = buildProjectFile(command.source, err);
     const std::string& fontFile = built.project.settings.fontFile;
     if (!fontFile.empty()) refuseOverwritingInputs(command.output, {core::fontFileOfProject(fontFile, command.source)});
-    if (kept) keepOnly(built.font, *kept, err);
     document = std::move(built.font.document);
-    clips = std::move(built.font.clips);
+    clips = std::move(built.font.made.clips);
   } else if (!command.source.empty()) {
     const core::OpenedFont opened = openFontFile(command.source, document.settings());
     document.apply(opened.edit, core::Document::Inverse::None);
     document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
-    if (kept) keepOnly(document, *kept, err);
   } else {
-    RenderedFont rendered = renderFont(settingsOf(command.render), command.render.fit,
-                                            command.render.font.isGiven("--size"), err);
-    if (kept) keepOnly(rendered, *kept, err);
-    document = std::move(rendered.document);
-    clips = std::move(rendered.clips);
+    core::Font font = makeFont(jobOf(command.render, kept), err);
+    document = std::move(font.document);
+    clips = std::move(font.made.clips);
+  }
+  if (kept && !command.source.empty()) {
+    keepOnly(document, *kept, err);
+    if (clips) {  // a glyph left out loses nothing that matters
+      const core::CodePage& page = core::codePage(document.settings().codePage);
+      std::erase_if(clips->glyphs, [&](const core::GlyphClip& clip) {
+        return kept->find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
+      });
+    }
   }
   core::SheetOptions options;
   options.zoom = command.zoom;
@@ -56,8 +61,7 @@ void sheet(const SheetCommand& command, Output& err) {
   }
   // A character the sample line cannot show is said, not dropped unseen.
   if (const std::u32string missing = core::charactersWithoutGlyph(document, options.sample); !missing.empty()) {
-    err << "sample characters without a glyph in this font, left out:";
-    writeCodePoints(missing, err);
+    err << "sample characters without a glyph in this font, left out:" << core::codePointsText(missing) << '\n';
   }
   const std::string png = pngBytes(core::fontSheet(document, clips ? &*clips : nullptr, options));
   for (const std::string& notice : core::writeFileAtomically(command.output, png)) err << notice << '\n';

@@ -345,31 +345,6 @@ core::FontFacts FreeTypeRasterizer::fontFacts() {
   return impl_->resolved;
 }
 
-std::string unreadableGlyphsNotice(const ResolvedFont& font, const std::vector<UnreadableGlyph>& glyphs) {
-  if (glyphs.empty()) return {};
-  std::string text = "font \"" + core::quotedText(font.family) + "\" has glyphs FreeType cannot load, left empty:";
-  for (std::size_t i = 0; i < std::min<std::size_t>(glyphs.size(), 20); ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(glyphs[i].character));
-    text += name;
-    text += " (" + glyphs[i].reason + ")";
-  }
-  if (glyphs.size() > 20) text += " and " + std::to_string(glyphs.size() - 20) + " more";
-  return text;
-}
-
-std::string missingGlyphsNotice(const ResolvedFont& font, int missing, int total) {
-  if (missing <= 0) return {};
-  return "font \"" + core::quotedText(font.family) + "\" has no glyph for " + std::to_string(missing) + " of " +
-         std::to_string(total) + " codes";
-}
-
-std::string substitutionNotice(const ResolvedFont& font) {
-  if (!font.substituted) return {};
-  return "font \"" + core::quotedText(font.requested) + "\" not installed; using \"" +
-         core::quotedText(font.family) + "\"";
-}
-
 const ResolvedFont& FreeTypeRasterizer::font() const { return impl_->resolved; }
 
 }  // namespace render

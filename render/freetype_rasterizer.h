@@ -20,17 +20,6 @@ class FontLookup;
 using ResolvedFont = core::FontFacts;
 using UnreadableGlyph = core::UnreadableGlyph;
 
-// "font "X" has glyphs FreeType cannot load, left empty: U+0429 (broken file)", the first twenty;
-// empty for none.
-std::string unreadableGlyphsNotice(const ResolvedFont& font, const std::vector<UnreadableGlyph>& glyphs);
-
-// "font "Arial" not installed; using "Liberation Sans"" when the request was substituted,
-// otherwise empty.
-std::string substitutionNotice(const ResolvedFont& font);
-// "font "Seed" has no glyph for 222 of 224 codes" when some printable codes of a range have no
-// glyph (they render blank), otherwise empty.
-std::string missingGlyphsNotice(const ResolvedFont& font, int missing, int total);
-
 class FreeTypeRasterizer final : public core::TextRasterizer {
  public:
   // `lookup` may be shared between rasterizers; it must outlive them. Without one, the

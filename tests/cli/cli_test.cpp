@@ -486,7 +486,7 @@ TEST_F(Cli, BitmapFontsRenderAtTheirOwnSize) {
   EXPECT_NE(readFile(path("t.rfont")).find("\nitalic no\n"), std::string::npos);
   const Result fitted = runCli({"render", "--font-file", terminus, "--fit", "size"});
   EXPECT_EQ(fitted.status, kExitFailure);
-  EXPECT_EQ(fitted.err, "--fit size: " + terminus + " is a bitmap font of one size\n");
+  EXPECT_EQ(fitted.err, terminus + " is a bitmap font of one size: its SIZE cannot be fitted\n");
   const Result listed = runCli({"fonts", "--bitmap"});
   EXPECT_EQ(listed.status, kExitSuccess);
   EXPECT_NE(listed.out.find("Terminus, 16 px, Regular, Microsoft-CP1251: " + terminus + "\n"), std::string::npos);

@@ -13,6 +13,7 @@
 #include "core/capture.h"
 #include "core/classic_encoding.h"
 #include "core/document.h"
+#include "core/font_job.h"
 #include "core/table_edits.h"
 #include "core/offset_fit.h"
 #include "core/settings.h"
@@ -396,9 +397,9 @@ TEST(FreeTypeRasterizer, MissingGlyphsAreCountedAmongPrintableCodesOnly) {
   rasterizer.useFontFile(std::string(RASTERFONT_TEST_DATA) + "/fonts/injected_name.ttf");
   rasterizer.setFont({"", 12, false, false});
   EXPECT_EQ(rasterizer.missingGlyphs(all.substr(32)), 222 - 2);
-  EXPECT_EQ(missingGlyphsNotice(rasterizer.font(), 220, 224),
-            "font \"X */ int injected = 1; /*\" has no glyph for 220 of 224 codes");
-  EXPECT_EQ(missingGlyphsNotice(rasterizer.font(), 0, 224), "");
+  core::FontNotice notice{core::FontNotice::Kind::MissingGlyphs, rasterizer.fontFacts()};
+  notice.count = 220, notice.total = 224;
+  EXPECT_EQ(core::noticeText(notice), "font \"X */ int injected = 1; /*\" has no glyph for 220 of 224 codes");
 }
 
 TEST(FontLookup, ListsEveryFamilyNameOnceSortedWithoutCase) {
@@ -678,7 +679,9 @@ TEST(Capture, AGlyphFreeTypeCannotLoadIsLeftEmpty) {
   for (int y = 0; y < 8; ++y) EXPECT_EQ(document.table().mask(2, y).narrowValue(), 0);
   ASSERT_EQ(rasterizer.unreadableGlyphs().size(), 1u);
   EXPECT_EQ(rasterizer.unreadableGlyphs()[0].character, U'Б');
-  EXPECT_EQ(unreadableGlyphsNotice(rasterizer.font(), rasterizer.unreadableGlyphs()),
+  core::FontNotice notice{core::FontNotice::Kind::UnreadableGlyphs, rasterizer.fontFacts()};
+  notice.glyphs = rasterizer.unreadableGlyphs();
+  EXPECT_EQ(core::noticeText(notice),
             "font \"Broken Glyph\" has glyphs FreeType cannot load, left empty: U+0411 (broken file)");
 }
 

@@ -1,0 +1,239 @@
+#include "core/font_job.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/capture.h"
+#include "core/decimal.h"
+#include "core/error.h"
+#include "core/glyph_subset.h"
+#include "core/glyph_width.h"
+#include "core/offset_fit.h"
+#include "core/table_edits.h"
+
+namespace core {
+namespace {
+
+// Characters that draw nothing in any font: a font that draws only them draws nothing amiss.
+bool isBlank(char32_t c) {
+  return c <= 0x20 || c == 0xA0 || c == 0xAD || (c >= 0x2000 && c <= 0x200F) || c == 0x3000;
+}
+
+std::string quotedFamily(const std::string& family) { return "\"" + quotedText(family) + "\""; }
+
+}  // namespace
+
+std::string codePointsText(std::u32string_view characters) {
+  std::string text;
+  for (const char32_t c : characters.substr(0, 20)) {
+    char code[12];
+    std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+    text += code;
+  }
+  if (characters.size() > 20) text += " and " + toDecimal(static_cast<std::int64_t>(characters.size() - 20)) + " more";
+  return text;
+}
+
+std::string noticeText(const FontNotice& notice) {
+  const std::string file = quotedText(notice.file);
+  switch (notice.kind) {
+    case FontNotice::Kind::Substituted:
+      return "font " + quotedFamily(notice.font.requested) + " not installed; using " + quotedFamily(notice.font.family);
+    case FontNotice::Kind::StrikeSize:
+      return file + " is a bitmap font: it is drawn at " + toDecimal(notice.count) + " px, its size nearest to the " +
+             toDecimal(notice.asked) + (notice.askedInPixels ? " px" : " pt") + " asked for";
+    case FontNotice::Kind::NoSlant:
+      return file + " is a bitmap font: it has no slant, --italic is left out";
+    case FontNotice::Kind::Charset:
+      return file + ": " + charsetNotice(notice.font.charset);
+    case FontNotice::Kind::MissingGlyphs:
+      return "font " + quotedFamily(notice.font.family) + " has no glyph for " + toDecimal(notice.count) + " of " +
+             toDecimal(notice.total) + " codes";
+    case FontNotice::Kind::UnreadableGlyphs: {
+      std::string text = "font " + quotedFamily(notice.font.family) + " has glyphs FreeType cannot load, left empty:";
+      for (std::size_t i = 0; i < std::min<std::size_t>(notice.glyphs.size(), 20); ++i) {
+        text += codePointsText(std::u32string(1, notice.glyphs[i].character)) + " (" + notice.glyphs[i].reason + ")";
+      }
+      if (notice.glyphs.size() > 20) text += " and " + toDecimal(static_cast<std::int64_t>(notice.glyphs.size() - 20)) + " more";
+      return text;
+    }
+    case FontNotice::Kind::DrewNothing:
+      return "font " + quotedFamily(notice.font.family) + " drew no ink for any glyph of the range";
+    case FontNotice::Kind::NothingKept:
+      return "no characters to keep: every glyph is left empty";
+    case FontNotice::Kind::OutsidePage:
+      return "characters not in " + std::string(codePage(notice.page).caption) + ", skipped:" +
+             codePointsText(notice.characters);
+    case FontNotice::Kind::OutsideRange:
+      return "characters outside codes " + toDecimal(notice.first) + " ... " + toDecimal(notice.last) + ", skipped:" +
+             codePointsText(notice.characters);
+  }
+  return {};
+}
+
+std::vector<FontNotice> keepOnly(const Document& document, std::u32string_view keep,
+                                 const std::function<void(const Edit&)>& apply) {
+  std::vector<FontNotice> notices;
+  const auto notice = [&](FontNotice::Kind kind) -> FontNotice& { return notices.emplace_back(FontNotice{kind}); };
+  // An empty text or file (a pattern that matched nothing) would leave an empty font unseen.
+  if (keep.empty()) notice(FontNotice::Kind::NothingKept);
+  if (std::u32string outside = charactersOutsidePage(document, keep); !outside.empty()) {
+    FontNotice& lacking = notice(FontNotice::Kind::OutsidePage);
+    lacking.characters = std::move(outside), lacking.page = document.settings().codePage;
+  }
+  if (std::u32string beyond = charactersOutsideRange(document, keep); !beyond.empty()) {
+    FontNotice& outside = notice(FontNotice::Kind::OutsideRange);
+    outside.characters = std::move(beyond);
+    outside.first = document.settings().asciiStart, outside.last = document.settings().asciiEnd;
+  }
+  apply(keepOnlyEdit(document, keep));
+  return notices;
+}
+
+namespace {
+
+// Makes the font into `made`; `notice` adds a notice and returns it to be filled in.
+void make(const FontJob& job, TextRasterizer& rasterizer, const Document& document,
+          const std::function<void(const Edit&)>& apply, MadeFont& made,
+          const std::function<FontNotice&(FontNotice::Kind, const std::string& file)>& addNotice) {
+  Settings settings = job.settings;
+  const auto notice = [&](FontNotice::Kind kind) -> FontNotice& { return addNotice(kind, settings.fontFile); };
+  rasterizer.setFont(fontRequest(settings));
+  FontFacts font = rasterizer.fontFacts();
+  if (!settings.fontFile.empty()) {
+    settings.fontName = font.family;  // the file's own family names it
+  } else if (font.substituted) {
+    notice(FontNotice::Kind::Substituted);
+  }
+  if (font.fixedSize) {
+    // A bitmap font's strike has its own size, in pixels, and no outline to slant.
+    if (job.fit == CellFit::Size) {
+      throw Error(quotedText(settings.fontFile) + " is a bitmap font of one size: its SIZE cannot be fitted");
+    }
+    const int strike = font.pixelsPerEm;
+    const int asked = settings.sizeInPixels ? settings.size.value() : (settings.size * settings.dpi + 36) / 72;
+    if (job.sizeAsked && asked != strike) {
+      FontNotice& sized = notice(FontNotice::Kind::StrikeSize);
+      sized.count = strike, sized.asked = settings.size, sized.askedInPixels = settings.sizeInPixels;
+    }
+    settings.size.set(strike);
+    settings.sizeInPixels = true;
+    if (settings.italic) {
+      notice(FontNotice::Kind::NoSlant);
+      settings.italic = false;
+    }
+    rasterizer.setFont(fontRequest(settings));
+    font = rasterizer.fontFacts();
+  }
+  if (font.charset.gap != FontCharset::Gap::None) notice(FontNotice::Kind::Charset);
+  const std::u32string characters = rangeText(settings);
+  if (const int missing = rasterizer.missingGlyphs(characters); missing > 0) {
+    FontNotice& lacking = notice(FontNotice::Kind::MissingGlyphs);
+    lacking.count = missing, lacking.total = static_cast<int>(characters.size());
+  }
+
+  apply({settings, {}});
+  // The offset as the window's refresh fits it; the table is all capture's, in normal form after.
+  if (settings.autoOffset) {
+    Settings fitted = document.settings();
+    fitted.offset.set(fitOffset(fitted, rasterizer));
+    apply({fitted, {}});
+  }
+  if (job.fit == CellFit::Cell) {
+    apply({fitCell(document.settings(), rasterizer), {}});
+  } else if (job.fit == CellFit::Size) {
+    apply({fitSize(document.settings(), rasterizer), {}});
+  }
+  captureGlyphs(document.settings(), rasterizer, apply);
+  apply(normaliseEdit(document));
+  if (std::vector<UnreadableGlyph> unreadable = rasterizer.unreadableGlyphs(); !unreadable.empty()) {
+    notice(FontNotice::Kind::UnreadableGlyphs).glyphs = std::move(unreadable);
+  }
+  made.clips = clipReport(document.settings(), rasterizer);
+  made.fontAscent = rasterizer.fontFacts().ascent;
+
+  // A font that has glyphs for the range and drew not one pixel of them (a colour or vector
+  // format the renderer cannot draw) must not pass for one that fits.
+  const bool hasInkable = std::any_of(characters.begin(), characters.end(), [&](char32_t c) {
+    return !isBlank(c) && c != kNoCharacter && rasterizer.missingGlyphs(std::u32string(1, c)) == 0;
+  });
+  bool inked = !made.clips.glyphs.empty();
+  for (int row = 1; !inked && row <= document.settings().characterCount(); ++row) {
+    for (int y = 0; !inked && y < document.settings().fontY; ++y) inked = document.table().mask(row, y).any();
+  }
+  if (hasInkable && !inked) {
+    made.drewNothing = true;
+    notice(FontNotice::Kind::DrewNothing);
+  }
+
+  if (job.keep) {
+    const std::u32string& keep = *job.keep;
+    for (FontNotice& found : keepOnly(document, keep, apply)) notice(found.kind) = std::move(found);
+    // A glyph left out loses nothing that matters.
+    const CodePage& page = codePage(document.settings().codePage);
+    std::erase_if(made.clips.glyphs, [&](const GlyphClip& clip) {
+      return keep.find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
+    });
+  }
+  if (!job.corrections.empty()) {
+    made.corrections = applyCorrections(document, job.corrections);
+    apply(made.corrections.edit);
+    apply(normaliseEdit(document));
+    made.corrections.edit = Edit{};  // applied: what is kept of it is which codes were not
+  }
+}
+
+}  // namespace
+
+MadeFont makeFont(const FontJob& job, TextRasterizer& rasterizer, const Document& document,
+                  const std::function<void(const Edit&)>& apply, const FontNoticeSink& notify) {
+  MadeFont made;
+  // A notice is told once it is whole: when the next one begins, or the making ends, whatever
+  // ends it.
+  std::size_t told = 0;
+  const auto tell = [&] {
+    for (; told < made.notices.size(); ++told) {
+      if (notify) notify(made.notices[told]);
+    }
+  };
+  const auto addNotice = [&](FontNotice::Kind kind, const std::string& file) -> FontNotice& {
+    tell();
+    made.notices.push_back({kind, rasterizer.fontFacts(), file});
+    return made.notices.back();
+  };
+  try {
+    make(job, rasterizer, document, apply, made, addNotice);
+  } catch (...) {
+    tell();
+    throw;
+  }
+  tell();
+  return made;
+}
+
+Font makeFont(const FontJob& job, TextRasterizer& rasterizer, const FontNoticeSink& notify) {
+  Font font;
+  font.made = makeFont(job, rasterizer, font.document,
+                       [&](const Edit& edit) { font.document.apply(edit, Document::Inverse::None); }, notify);
+  return font;
+}
+
+FontJob projectJob(const Project& project, const std::string& projectFile) {
+  FontJob job;
+  job.settings = project.settings;
+  job.settings.fontFile = fontFileOfProject(project.settings.fontFile, projectFile);
+  job.sizeAsked = true;  // a project names its size
+  job.keep = project.keep;
+  job.corrections = project.corrections;
+  return job;
+}
+
+ExportOptions exportOptionsFor(const ExportOptions& chosen, const MadeFont& made) {
+  ExportOptions options = chosen;
+  options.fontAscent = made.fontAscent;  // the baseline of gfx and bdf
+  options.cutByCell = made.clips.cutByCell();
+  options.cutByWidth = made.clips.cutByWidth();
+  return options;
+}
+
+}  // namespace core
