@@ -31,6 +31,7 @@ void Delta::add(int column, int row, bool before, bool after, const RowMask& fli
 Edit Delta::edit(const Document& document, bool forward) const {
   Edit edit;
   if (settings_) edit.settings = forward ? settings_->after : settings_->before;
+  if (project_) edit.project = forward ? project_->after : project_->before;
   edit.cells.reserve(entries_.size());
   for (const Entry& entry : entries_) {
     const bool present = forward ? entry.after : entry.before;
@@ -49,8 +50,12 @@ void Delta::append(const Delta& later) {
   if (later.settings_) {
     settings_ = SettingsChange{settings_ ? settings_->before : later.settings_->before, later.settings_->after};
   }
+  if (later.project_) {
+    project_ = ProjectChange{project_ ? project_->before : later.project_->before, later.project_->after};
+  }
   Delta merged;
   merged.settings_ = std::move(settings_);
+  merged.project_ = std::move(project_);
   merged.entries_.reserve(entries_.size() + later.entries_.size());
   merged.words_.reserve(words_.size() + later.words_.size());
   auto a = entries_.begin();
@@ -77,11 +82,21 @@ std::size_t Delta::bytes() const {
   std::size_t bytes = sizeof(Delta) + entries_.capacity() * sizeof(Entry) +
                       words_.capacity() * sizeof(std::uint64_t);
   if (settings_) bytes += settings_->before.fontName.capacity() + settings_->after.fontName.capacity();
+  if (project_) {
+    for (const ProjectState* state : {&project_->before, &project_->after}) {
+      bytes += sizeof(ProjectState) + (state->keep ? state->keep->capacity() * sizeof(char32_t) : 0) +
+               state->exportChoice.options.name.capacity();
+      for (const GlyphCorrection& correction : state->unplaced) {
+        bytes += sizeof(GlyphCorrection) + correction.rows.capacity() * sizeof(RowCorrection);
+      }
+    }
+  }
   return bytes;
 }
 
 void DeltaRecorder::note(const Edit& inverse) {
   if (inverse.settings && !settingsBefore_) settingsBefore_ = inverse.settings;
+  if (inverse.project && !projectBefore_) projectBefore_ = inverse.project;
   // An inverse lists its cells last write first: the first write's value comes last.
   for (auto it = inverse.cells.rbegin(); it != inverse.cells.rend(); ++it) {
     if (it->column < 0 || it->row < 0 || it->column > 0xFFFF || it->row > 0xFFFF) continue;  // never stored
@@ -93,6 +108,9 @@ Delta DeltaRecorder::finish(const Document& after) const {
   Delta delta;
   if (settingsBefore_ && !(*settingsBefore_ == after.settings())) {
     delta.settings_ = Delta::SettingsChange{*settingsBefore_, after.settings()};
+  }
+  if (projectBefore_ && !(*projectBefore_ == after.project())) {
+    delta.project_ = Delta::ProjectChange{*projectBefore_, after.project()};
   }
   std::vector<std::uint32_t> keys;
   keys.reserve(cellsBefore_.size());

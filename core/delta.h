@@ -16,7 +16,7 @@ namespace core {
 
 class Delta {
  public:
-  bool empty() const { return !settings_ && entries_.empty(); }
+  bool empty() const { return !settings_ && !project_ && entries_.empty(); }
   // The edit that takes `document`, as this delta left it, back to before.
   Edit undoEdit(const Document& document) const;
   // The edit that takes `document`, as it was before, forward to after.
@@ -42,12 +42,17 @@ class Delta {
     Settings before;
     Settings after;
   };
+  struct ProjectChange {
+    ProjectState before;
+    ProjectState after;
+  };
 
   RowMask flip(const Entry& entry) const;
   Edit edit(const Document& document, bool forward) const;
   void add(int column, int row, bool before, bool after, const RowMask& flip);
 
   std::optional<SettingsChange> settings_;
+  std::optional<ProjectChange> project_;
   std::vector<Entry> entries_;  // ordered by column, then row
   std::vector<std::uint64_t> words_;
 };
@@ -63,6 +68,7 @@ class DeltaRecorder {
 
  private:
   std::optional<Settings> settingsBefore_;
+  std::optional<ProjectState> projectBefore_;
   std::unordered_map<std::uint32_t, Cell> cellsBefore_;  // column << 16 | row
 };
 

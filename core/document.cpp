@@ -45,6 +45,8 @@ Change& Change::operator|=(const Change& other) {
   shape |= other.shape;
   width |= other.width;
   font |= other.font;
+  project |= other.project;
+  exportChoice |= other.exportChoice;
   rows |= other.rows;
   return *this;
 }
@@ -68,6 +70,12 @@ Applied Document::apply(const Edit& edit, Inverse inverse) {
     if (!listed) change.shape = change.width = change.font = true;
     applied.inverse.settings = settings_;
     settings_ = next;
+  }
+  if (edit.project && !(*edit.project == project_)) {
+    change.project = true;
+    change.exportChoice = !(edit.project->exportChoice == project_.exportChoice);
+    applied.inverse.project = project_;
+    project_ = *edit.project;
   }
   std::vector<CellEdit>& undo = applied.inverse.cells;
   const bool keep = inverse == Inverse::Keep;

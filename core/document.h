@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/export_format.h"
+#include "core/glyph_correction.h"
 #include "core/glyph_table.h"
 #include "core/settings.h"
 
@@ -24,12 +26,35 @@ struct CellEdit {
   friend bool operator==(const CellEdit&, const CellEdit&) = default;
 };
 
-// A write to the document: new settings, then cells, in order.
+// The export a document is saved as: a format and the options it takes, as a project keeps them
+// (none of what a render adds).
+struct ExportChoice {
+  const ExportFormat* format = findExportFormat("cpp");
+  ExportOptions options;
+  friend bool operator==(const ExportChoice&, const ExportChoice&) = default;
+};
+
+// What a document keeps of its project beside the settings and the table.
+struct ProjectState {
+  ExportChoice exportChoice;
+  std::optional<std::u32string> keep;  // the characters whose glyphs are kept; all when none
+  bool checkFit = false;               // a build fails when the cell cuts a glyph it keeps
+  // The settings the table's glyphs were captured at; none where they are no capture (a file
+  // loaded): hand corrections are what the table differs in from a capture at them.
+  std::optional<Settings> capturedWith;
+  // Hand corrections the last capture could not place (outside the range, beyond the cell):
+  // kept for the project, and placed again by a capture where they fit.
+  std::vector<GlyphCorrection> unplaced;
+  friend bool operator==(const ProjectState&, const ProjectState&) = default;
+};
+
+// A write to the document: new settings, a new project state, then cells, in order.
 struct Edit {
   std::optional<Settings> settings;
   std::vector<CellEdit> cells;
+  std::optional<ProjectState> project;
 
-  bool empty() const { return !settings && cells.empty(); }
+  bool empty() const { return !settings && cells.empty() && !project; }
   friend bool operator==(const Edit&, const Edit&) = default;
 };
 
@@ -39,9 +64,11 @@ struct Change {
   bool shape = false;     // the range or FONT_Y: rows, columns, codes and characters
   bool width = false;     // FONT_X_MAX: how wide rows are and how they show
   bool font = false;      // what the preview is drawn with: font, size, style, extra width, offset
+  bool project = false;   // the project state
+  bool exportChoice = false;  // the format or its options
   std::bitset<GlyphTable::kMaxRows + 1> rows;  // character rows whose cells changed
 
-  bool any() const { return settings || rows.any(); }
+  bool any() const { return settings || project || rows.any(); }
   Change& operator|=(const Change& other);
 };
 
@@ -54,6 +81,7 @@ class Document {
  public:
   const Settings& settings() const { return settings_; }
   const GlyphTable& table() const { return table_; }
+  const ProjectState& project() const { return project_; }
 
   // Writes the edit; returns what changed and, unless `inverse` is Inverse::None (a document
   // without undo, such as the command line's), the edit that undoes it.
@@ -63,6 +91,7 @@ class Document {
  private:
   Settings settings_;
   GlyphTable table_;
+  ProjectState project_;
 };
 
 }  // namespace core

@@ -37,6 +37,7 @@ struct ExportOptions {
   // The codes whose ink the capture cut, when it is known (render): named in the header comment.
   std::vector<int> cutByCell;
   std::vector<int> cutByWidth;
+  friend bool operator==(const ExportOptions&, const ExportOptions&) = default;
 };
 
 // One value of a choice: as the command line takes it, and as the window shows it.

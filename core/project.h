@@ -11,26 +11,10 @@
 #include "core/document.h"
 #include "core/export_format.h"
 #include "core/file_io.h"
+#include "core/glyph_correction.h"
 #include "core/row_mask.h"
 
 namespace core {
-
-// What a correction changes in one pixel row of a glyph's cell: the columns it inks and the
-// columns it clears.
-struct RowCorrection {
-  int row = 0;
-  RowMask set;
-  RowMask cleared;
-  friend bool operator==(const RowCorrection&, const RowCorrection&) = default;
-};
-
-// One glyph's corrections over its capture: its changed rows and a width of its own.
-struct GlyphCorrection {
-  int code = 0;
-  std::optional<int> width;
-  std::vector<RowCorrection> rows;  // by row, each once, each changing something
-  friend bool operator==(const GlyphCorrection&, const GlyphCorrection&) = default;
-};
 
 struct Project {
   Settings settings;  // fontFile, when set, as the project file writes it (relative to the file)

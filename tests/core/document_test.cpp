@@ -20,7 +20,7 @@ using testing_support::FakeRasterizer;
 
 // Every cell a shape could show, and the settings: what "exactly" means.
 bool same(const Document& a, const Document& b) {
-  if (!(a.settings() == b.settings())) return false;
+  if (!(a.settings() == b.settings()) || !(a.project() == b.project())) return false;
   for (int row = 1; row <= GlyphTable::kMaxRows; ++row) {
     for (int column = kWidthColumn; column < GlyphTable::kColumns; ++column) {
       if (a.table().cell(column, row) != b.table().cell(column, row)) return false;
@@ -56,6 +56,23 @@ TEST(Document, EveryKindOfEditIsUndoneExactlyByItsInverse) {
       {"shift down", [](const Document& d) { return shiftDownEdit(d, 1); }},
       {"a cell written twice", [](const Document&) {
          return Edit{std::nullopt, {{kWidthColumn, 2, RowMask(1)}, {kWidthColumn, 2, RowMask(2)}}};
+       }},
+      {"the project's state", [](const Document& d) {
+         ProjectState state = d.project();
+         state.exportChoice.format = findExportFormat("gfx");
+         state.exportChoice.options.name = "menu";
+         state.keep = U"AБ";
+         state.checkFit = true;
+         state.capturedWith = d.settings();
+         state.unplaced = {{300, 4, {}}};
+         return Edit{std::nullopt, {}, state};
+       }},
+      {"settings, project and cells at once", [](const Document& d) {
+         Edit edit = widthEdit(2, 1);
+         edit.settings = testing::changed(d, [](Settings& s) { s.offset.set(2); });
+         edit.project = d.project();
+         edit.project->capturedWith = d.settings();
+         return edit;
        }},
   };
   for (const Case& c : cases) {
