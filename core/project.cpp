@@ -385,15 +385,22 @@ Project readProject(std::string_view text) {
 
 std::vector<GlyphCorrection> correctionsOf(const Document& captured, const Document& edited) {
   const Settings& settings = edited.settings();
+  const Settings& was = captured.settings();
+  // Compared by code within the cell both have: what lies beyond it one of them does not hold.
+  const int height = std::min(settings.fontY.value(), was.fontY.value());
+  const int columns = std::min(settings.fontXMax.value(), was.fontXMax.value());
   std::vector<GlyphCorrection> corrections;
   for (int row = 1; row <= settings.characterCount(); ++row) {
     GlyphCorrection correction;
     correction.code = settings.codeOfRow(row);
+    const std::optional<int> capturedRow = was.rowOfCode(correction.code);
+    if (!capturedRow) continue;  // no capture to differ from
     const std::int32_t width = edited.table().width(row);
-    if (width != captured.table().width(row)) correction.width = width;
-    for (int y = 0; y < settings.fontY; ++y) {
-      const RowMask was = captured.table().mask(row, y), is = edited.table().mask(row, y);
-      const RowMask changed = was ^ is;
+    if (std::min(width, columns) != std::min(captured.table().width(*capturedRow), columns)) correction.width = width;
+    for (int y = 0; y < height; ++y) {
+      const RowMask before = captured.table().mask(*capturedRow, y).cutTo(columns);
+      const RowMask is = edited.table().mask(row, y).cutTo(columns);
+      const RowMask changed = before ^ is;
       if (!changed.any()) continue;
       const RowCorrection line{y, changed & is, changed & ~is};
       correction.rows.push_back(line);
@@ -413,18 +420,23 @@ AppliedCorrections applyCorrections(const Document& captured, const std::vector<
       continue;
     }
     const int row = *found;
+    // A correction that reaches beyond the cell is kept whole for a cell it fits, never applied
+    // in part: half a fix is a glyph nobody drew.
+    const bool beyond = std::any_of(correction.rows.begin(), correction.rows.end(), [&](const RowCorrection& line) {
+      return line.row >= settings.fontY || !(line.set.cutTo(settings.fontXMax) == line.set) ||
+             !(line.cleared.cutTo(settings.fontXMax) == line.cleared);
+    });
+    if (beyond) {
+      applied.beyondCell.push_back(correction.code);
+      continue;
+    }
     std::vector<RowMask> rows(static_cast<std::size_t>(settings.fontY.value()));
     for (int y = 0; y < settings.fontY; ++y) rows[static_cast<std::size_t>(y)] = captured.table().mask(row, y);
-    bool beyond = false;
     for (const RowCorrection& line : correction.rows) {
-      const RowMask set = line.set.cutTo(settings.fontXMax), cleared = line.cleared.cutTo(settings.fontXMax);
-      if (line.row >= settings.fontY || !(set == line.set) || !(cleared == line.cleared)) beyond = true;
-      if (line.row >= settings.fontY) continue;
       // Inked, then cleared: where a project names a pixel in both, the clear holds.
       RowMask& mask = rows[static_cast<std::size_t>(line.row)];
-      mask = (mask | set) & ~cleared;
+      mask = (mask | line.set) & ~line.cleared;
     }
-    if (beyond) applied.beyondCell.push_back(correction.code);
     applied.edit.cells.push_back(
         {kWidthColumn, row, RowMask(correction.width.value_or(captured.table().width(row)))});
     for (int y = 0; y < settings.fontY; ++y) {

@@ -245,6 +245,9 @@ TEST(Project, CorrectionsSurviveAnotherCell) {
   const Document flat = documentWith(65, 1, {{5, 6}, {4, 7}, {3, 1}});
   const AppliedCorrections cut = applyCorrections(flat, corrections);
   EXPECT_EQ(cut.beyondCell, std::vector<int>{65});
+  // Kept whole for a cell it fits, not applied in part; B and C still fit.
+  EXPECT_TRUE(std::none_of(cut.edit.cells.begin(), cut.edit.cells.end(), [](const CellEdit& e) { return e.row == 1; }));
+  EXPECT_EQ(cut.edit.cells.size(), 4u);  // B and C: a width and one row each
   EXPECT_EQ(correctionsNote(cut, flat.settings()),
             "corrections not applied: 65 (pixels beyond the cell of 8 x 1, kept in the project)");
 }
