@@ -74,7 +74,11 @@ std::string noticeText(const FontNotice& notice) {
 std::vector<FontNotice> keepOnly(const Document& document, std::u32string_view keep,
                                  const std::function<void(const Edit&)>& apply) {
   std::vector<FontNotice> notices;
-  const auto notice = [&](FontNotice::Kind kind) -> FontNotice& { return notices.emplace_back(FontNotice{kind}); };
+  const auto notice = [&](FontNotice::Kind kind) -> FontNotice& {
+    FontNotice& added = notices.emplace_back();
+    added.kind = kind;
+    return added;
+  };
   // An empty text or file (a pattern that matched nothing) would leave an empty font unseen.
   if (keep.empty()) notice(FontNotice::Kind::NothingKept);
   if (std::u32string outside = charactersOutsidePage(document, keep); !outside.empty()) {
@@ -107,7 +111,7 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
   }
   if (font.fixedSize) {
     // A bitmap font's strike has its own size, in pixels, and no outline to slant.
-    if (job.fit == CellFit::Size) {
+    if (job.fit == CellFit::LargestSize) {
       throw Error(quotedText(settings.fontFile) + " is a bitmap font of one size: its SIZE cannot be fitted");
     }
     const int strike = font.pixelsPerEm;
@@ -139,9 +143,9 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
     fitted.offset.set(fitOffset(fitted, rasterizer));
     apply({fitted, {}});
   }
-  if (job.fit == CellFit::Cell) {
+  if (job.fit == CellFit::SmallestCell) {
     apply({fitCell(document.settings(), rasterizer), {}});
-  } else if (job.fit == CellFit::Size) {
+  } else if (job.fit == CellFit::LargestSize) {
     apply({fitSize(document.settings(), rasterizer), {}});
   }
   captureGlyphs(document.settings(), rasterizer, apply);
@@ -175,6 +179,7 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
       return keep.find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
     });
   }
+  made.baseline = document;
   if (!job.corrections.empty()) {
     made.corrections = applyCorrections(document, job.corrections);
     apply(made.corrections.edit);
@@ -198,7 +203,10 @@ MadeFont makeFont(const FontJob& job, TextRasterizer& rasterizer, const Document
   };
   const auto addNotice = [&](FontNotice::Kind kind, const std::string& file) -> FontNotice& {
     tell();
-    made.notices.push_back({kind, rasterizer.fontFacts(), file});
+    FontNotice& added = made.notices.emplace_back();
+    added.kind = kind;
+    added.font = rasterizer.fontFacts();
+    added.file = file;
     return made.notices.back();
   };
   try {
@@ -229,11 +237,105 @@ FontJob projectJob(const Project& project, const std::string& projectFile) {
 }
 
 ExportOptions exportOptionsFor(const ExportOptions& chosen, const MadeFont& made) {
+  return exportOptionsFor(chosen, made.clips, made.fontAscent);
+}
+
+ExportOptions exportOptionsFor(const ExportOptions& chosen, const ClipReport& clips, int fontAscent) {
   ExportOptions options = chosen;
-  options.fontAscent = made.fontAscent;  // the baseline of gfx and bdf
-  options.cutByCell = made.clips.cutByCell();
-  options.cutByWidth = made.clips.cutByWidth();
+  options.fontAscent = fontAscent;  // the baseline of gfx and bdf
+  options.cutByCell = clips.cutByCell();
+  options.cutByWidth = clips.cutByWidth();
   return options;
+}
+
+FontJob captureJob(const Document& document, std::vector<GlyphCorrection> corrections) {
+  FontJob job;
+  job.settings = document.settings();
+  job.keep = document.project().keep;
+  job.corrections = std::move(corrections);
+  return job;
+}
+
+FontJob baselineJob(const Document& document) {
+  FontJob job;
+  job.settings = document.project().capturedWith.value_or(document.settings());
+  job.keep = document.project().keep;
+  return job;
+}
+
+namespace {
+
+// Both corrections of one glyph as one: `later`'s pixels within the cell of `cell`, `earlier`'s
+// beyond it, where `later` cannot have seen them.
+GlyphCorrection merged(const GlyphCorrection& earlier, const GlyphCorrection& later, const Settings& cell) {
+  GlyphCorrection both = later;
+  if (!both.width) both.width = earlier.width;
+  const RowMask inside = (~RowMask(0)).cutTo(cell.fontXMax);
+  for (const RowCorrection& line : earlier.rows) {
+    const RowCorrection beyond = line.row >= cell.fontY ? line : RowCorrection{line.row, line.set & ~inside, line.cleared & ~inside};
+    if (!beyond.set.any() && !beyond.cleared.any()) continue;
+    const auto at = std::find_if(both.rows.begin(), both.rows.end(), [&](const RowCorrection& r) { return r.row >= line.row; });
+    if (at != both.rows.end() && at->row == line.row) {
+      at->set = at->set | beyond.set, at->cleared = at->cleared | beyond.cleared;
+    } else {
+      both.rows.insert(at, beyond);
+    }
+  }
+  return both;
+}
+
+}  // namespace
+
+std::vector<GlyphCorrection> handCorrections(const Document& document, const Document& baseline) {
+  std::vector<GlyphCorrection> corrections = correctionsOf(baseline, document);
+  for (const GlyphCorrection& unplaced : document.project().unplaced) {
+    const auto same = std::find_if(corrections.begin(), corrections.end(), [&](const GlyphCorrection& c) { return c.code == unplaced.code; });
+    if (same == corrections.end()) {
+      corrections.push_back(unplaced);
+    } else {
+      *same = merged(unplaced, *same, document.settings());
+    }
+  }
+  std::sort(corrections.begin(), corrections.end(), [](const GlyphCorrection& a, const GlyphCorrection& b) { return a.code < b.code; });
+  return corrections;
+}
+
+ProjectState capturedState(ProjectState state, const Settings& capturedWith, const FontJob& job, const MadeFont& made) {
+  state.capturedWith = capturedWith;
+  state.unplaced.clear();
+  for (const GlyphCorrection& correction : job.corrections) {
+    const auto among = [&](const std::vector<int>& codes) { return std::find(codes.begin(), codes.end(), correction.code) != codes.end(); };
+    if (among(made.corrections.outsideRange) || among(made.corrections.beyondCell)) state.unplaced.push_back(correction);
+  }
+  return state;
+}
+
+ProjectState openedState(const Project& project, const Settings& capturedWith, const FontJob& job, const MadeFont& made) {
+  ProjectState state;
+  state.exportChoice = {project.format, takenOptions(*project.format, project.options)};
+  state.keep = project.keep;
+  state.checkFit = project.checkFit;
+  return capturedState(std::move(state), capturedWith, job, made);
+}
+
+Project projectOf(const Document& document, std::vector<GlyphCorrection> corrections) {
+  Project project;
+  const ProjectState& state = document.project();
+  project.settings = document.settings();
+  project.keep = state.keep;
+  project.checkFit = state.checkFit;
+  project.format = state.exportChoice.format;
+  project.options = state.exportChoice.options;
+  project.corrections = std::move(corrections);
+  return project;
+}
+
+bool capturedAtOtherSettings(const Document& document) {
+  const std::optional<Settings>& captured = document.project().capturedWith;
+  if (!captured) return false;
+  Settings now = document.settings();
+  now.autoOffset = captured->autoOffset;  // how the offset was found changes no glyph
+  return !(now == *captured);
 }
 
 }  // namespace core

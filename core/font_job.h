@@ -19,7 +19,7 @@
 
 namespace core {
 
-enum class CellFit { None, Cell, Size };  // --fit: as the settings say, the smallest cell, the largest size
+enum class CellFit { None, SmallestCell, LargestSize };  // --fit: as the settings say, the smallest cell, the largest size
 
 struct FontJob {
   Settings settings;  // fontFile, when set, where the file lies now
@@ -43,7 +43,7 @@ struct FontNotice {
     OutsidePage,       // `characters` to keep that the code page lacks
     OutsideRange,      // `characters` to keep whose codes the range leaves out
   };
-  Kind kind;
+  Kind kind = Kind::Substituted;
   FontFacts font;    // what the font request resolved to
   std::string file;  // the font file, where the job names one
   int count = 0, total = 0;
@@ -62,6 +62,9 @@ std::string codePointsText(std::u32string_view characters);
 struct MadeFont {
   ClipReport clips;  // what the cell cut of the glyphs kept
   int fontAscent = 0;
+  // The capture with only the kept characters, before the corrections: what hand corrections
+  // made afterwards are differences from.
+  Document baseline;
   bool drewNothing = false;  // the font has glyphs for the range and drew no pixel of them
   AppliedCorrections corrections;
   std::vector<FontNotice> notices;
@@ -93,8 +96,31 @@ std::vector<FontNotice> keepOnly(const Document& document, std::u32string_view k
 // The job a project asks for, its font file where `projectFile` places it.
 FontJob projectJob(const Project& project, const std::string& projectFile);
 
+// The job that captures `document` afresh at its own settings, its characters kept, with
+// `corrections` over it: what a build of its project makes.
+FontJob captureJob(const Document& document, std::vector<GlyphCorrection> corrections);
+// The job whose capture `document`'s hand corrections are differences from: at the settings its
+// glyphs were captured with (its own where its table is no capture), its characters kept.
+FontJob baselineJob(const Document& document);
+// The hand corrections of `document`: what its table differs in from `baseline` (by code, within
+// the cell both have), with those its last capture could not place.
+std::vector<GlyphCorrection> handCorrections(const Document& document, const Document& baseline);
+// The project state once `job` made the document's font: captured with the settings it made,
+// the corrections it could not place kept for a capture where they fit.
+ProjectState capturedState(ProjectState state, const Settings& capturedWith, const FontJob& job, const MadeFont& made);
+// The state of a document opened from `project`, made with `made`.
+ProjectState openedState(const Project& project, const Settings& capturedWith, const FontJob& job, const MadeFont& made);
+// The project that builds `document` with its hand corrections (its font file as the document
+// names it).
+Project projectOf(const Document& document, std::vector<GlyphCorrection> corrections);
+// Whether the table's glyphs were captured at other font settings than the document's own (the
+// font, its size and style, the code page, the range, the cell, the extra width, the offset):
+// the table then shows another font than its settings name.
+bool capturedAtOtherSettings(const Document& document);
+
 // The export options for writing a made font: `chosen` (as a project keeps them), with what the
 // render knows (its ascent, the glyphs its cell cut).
 ExportOptions exportOptionsFor(const ExportOptions& chosen, const MadeFont& made);
+ExportOptions exportOptionsFor(const ExportOptions& chosen, const ClipReport& clips, int fontAscent);
 
 }  // namespace core
