@@ -244,9 +244,9 @@ void addRenderOptions(OptionTable& options, RenderCommand& command, bool& namedF
                          }};
   options["--fit"] = {true, [&](const std::string& v) {
                         if (v == "cell") {
-                          command.fit = RenderCommand::Fit::Cell;
+                          command.fit = RenderCommand::Fit::SmallestCell;
                         } else if (v == "size") {
-                          command.fit = RenderCommand::Fit::Size;
+                          command.fit = RenderCommand::Fit::LargestSize;
                         } else {
                           usageError("--fit: '" + quoted(v) + "' is not one of cell, size");
                         }
@@ -285,7 +285,7 @@ InitCommand parseInit(const std::vector<std::string>& arguments) {
   refuse(options, {"--backup", "--stats"}, "goes with convert, render and build: init writes the project only");
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("init takes one project file");
-  if (!command.correctionsFrom.empty() && command.render.fit == RenderCommand::Fit::Cell) {
+  if (!command.correctionsFrom.empty() && command.render.fit == RenderCommand::Fit::SmallestCell) {
     usageError("--fit cell and --corrections-from exclude each other: the corrected table gives the cell");
   }
   if (namedFont && !command.render.font.file.empty()) usageError("--font and --font-file exclude each other");

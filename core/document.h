@@ -50,6 +50,10 @@ struct ProjectState {
 
 // A write to the document: new settings, a new project state, then cells, in order.
 struct Edit {
+  Edit() = default;
+  Edit(std::optional<Settings> settings_, std::vector<CellEdit> cells_ = {}, std::optional<ProjectState> project_ = {})
+      : settings(std::move(settings_)), cells(std::move(cells_)), project(std::move(project_)) {}
+
   std::optional<Settings> settings;
   std::vector<CellEdit> cells;
   std::optional<ProjectState> project;

@@ -104,6 +104,10 @@ struct ExportFormat {
 std::vector<const ExportOption*> allExportOptions();
 bool takesOption(const ExportFormat& format, const ExportOption& option);
 
+// The options `format` takes, as `options` set them: what a project keeps of an export's options
+// (none of another format's, none of what a render adds).
+ExportOptions takenOptions(const ExportFormat& format, const ExportOptions& options);
+
 std::span<const ExportFormat> exportFormats();
 // The format with this id, or nullptr.
 const ExportFormat* findExportFormat(std::string_view id);

@@ -147,4 +147,10 @@ bool takesOption(const ExportFormat& format, const ExportOption& option) {
   return std::find(format.options.begin(), format.options.end(), &option) != format.options.end();
 }
 
+ExportOptions takenOptions(const ExportFormat& format, const ExportOptions& options) {
+  ExportOptions taken;
+  for (const ExportOption* option : format.options) option->set(taken, option->get(options));
+  return taken;
+}
+
 }  // namespace core

@@ -12,6 +12,9 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 #include "core/document.h"
 #include "core/error.h"
 #include "core/flash_budget.h"
@@ -92,15 +95,14 @@ ExportPart::ExportPart(WindowContext& context, QObject* parent) : QObject(parent
   };
   click(PreviewButton, &ExportPart::PreviewButtonClick);
   click(CopyInBuffer, &ExportPart::CopyInBufferClick);
-  connect(Formats, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (!checked) return;
-    showExportChoices();
-    optionsChanged();
+  connect(Formats, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked && !syncing_) context_.command([=, this] { chooseFormat(id); });
   });
   // A glyph shown in the editor takes the text view's place.
   connect(&context.selection, &GlyphSelection::showRequested, textPane, &QWidget::hide);
-  connect(&context.document, &EditorDocument::changed, this, [this] {
+  connect(&context.document, &EditorDocument::changed, this, [this](const core::Change& change) {
     if (shownExport_) setStale(true);
+    if (change.exportChoice) syncControls();
   });
   connect(&context.document, &EditorDocument::settled, this, [this](const core::Change& change) {
     if (change.font) {  // the text view shows the table's font, as the table does
@@ -112,7 +114,7 @@ ExportPart::ExportPart(WindowContext& context, QObject* parent) : QObject(parent
   connect(autoRefresh, &QAction::toggled, this, [this](bool on) {
     if (on) refreshText();
   });
-  showExportChoices();
+  syncControls();
 }
 
 void ExportPart::buildOptionControl(const core::ExportOption& option) {
@@ -124,7 +126,9 @@ void ExportPart::buildOptionControl(const core::ExportOption& option) {
       auto* edit = new QLineEdit;
       edit->setPlaceholderText(QStringLiteral("авто"));
       edit->setFixedWidth(110);
-      connect(edit, &QLineEdit::textChanged, this, [this] { optionsChanged(); });
+      // Committed when done with, as a spin value is: a name half typed is no name yet.
+      connect(edit, &QLineEdit::editingFinished, this, [this, &option] { context_.guarded([&] { commitOption(option); }); });
+      context_.committers.push_back([this, &option] { commitOption(option); });
       control = edit;
       break;
     }
@@ -132,7 +136,7 @@ void ExportPart::buildOptionControl(const core::ExportOption& option) {
       auto* box = new QComboBox;
       for (const core::OptionChoice& choice : option.choices) box->addItem(text(choice.caption));
       box->setFixedWidth(150);
-      connect(box, &QComboBox::currentIndexChanged, this, [this] { optionsChanged(); });
+      connect(box, &QComboBox::currentIndexChanged, this, [this, &option] { commitNow(option); });
       control = box;
       break;
     }
@@ -140,13 +144,13 @@ void ExportPart::buildOptionControl(const core::ExportOption& option) {
       auto* spin = new SpinEdit(core::SpinRule{-1, 255, 1, -1});
       spin->setSpecialValueText(QStringLiteral("авто"));
       spin->setFixedWidth(70);
-      connect(spin, &QSpinBox::valueChanged, this, [this] { optionsChanged(); });
+      connect(spin, &QSpinBox::valueChanged, this, [this, &option] { commitNow(option); });
       control = spin;
       break;
     }
     case core::ExportOption::Kind::Flag: {
       auto* box = new QCheckBox;
-      connect(box, &QCheckBox::toggled, this, [this] { optionsChanged(); });
+      connect(box, &QCheckBox::toggled, this, [this, &option] { commitNow(option); });
       control = box;
       break;
     }
@@ -204,31 +208,67 @@ void ExportPart::setOptionText(const OptionControl& control, const QString& valu
   }
 }
 
-const core::ExportFormat& ExportPart::chosenFormat() const {
-  return core::exportFormats()[static_cast<std::size_t>(std::max(Formats->checkedId(), 0))];
-}
+const core::ExportChoice& ExportPart::choice() const { return context_.document.document().project().exportChoice; }
+
+const core::ExportFormat& ExportPart::chosenFormat() const { return *choice().format; }
+
+core::ExportOptions ExportPart::chosenOptions() const { return choice().options; }
 
 void ExportPart::takeFormat(const core::ExportFormat& format, const core::ExportOptions& options) {
-  const auto formats = core::exportFormats();
-  const auto index = static_cast<int>(&format - formats.data());
-  if (QAbstractButton* button = Formats->button(index)) button->setChecked(true);
-  for (const OptionControl& control : options_) {
-    if (core::takesOption(format, *control.option)) {
-      setOptionText(control, QString::fromStdString(control.option->get(options)));
-    }
-  }
+  core::ProjectState state = context_.document.document().project();
+  state.exportChoice = {&format, core::takenOptions(format, options)};
+  context_.document.apply({std::nullopt, {}, state});
 }
 
-core::ExportOptions ExportPart::chosenOptions() const {
-  core::ExportOptions options;
-  const core::ExportFormat& format = chosenFormat();
+void ExportPart::chooseFormat(int index) {
+  const auto formats = core::exportFormats();
+  if (index < 0 || static_cast<std::size_t>(index) >= formats.size()) return;
+  const core::ExportFormat& format = formats[static_cast<std::size_t>(index)];
+  if (&format == &chosenFormat()) return;
+  EditorDocument& document = context_.document;
+  document.perform(QStringLiteral("Формат ") + text(format.caption), [&] { takeFormat(format, choice().options); });
+}
+
+void ExportPart::commitOption(const core::ExportOption& option) {
+  const auto control = std::find_if(options_.begin(), options_.end(), [&](const OptionControl& c) { return c.option == &option; });
+  commitValue(option, optionText(*control));
+}
+
+void ExportPart::commitValue(const core::ExportOption& option, const QString& value) {
+  if (syncing_ || !core::takesOption(chosenFormat(), option)) return;
+  if (value.toStdString() == option.get(choice().options)) return;
+  core::ExportOptions options = choice().options;
+  if (const auto refused = option.set(options, value.toStdString())) {
+    syncControls();  // the control shows the document's value again: the refusal is said once
+    throw core::Error(*refused);
+  }
+  EditorDocument& document = context_.document;
+  document.perform(text(option.caption) + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("авто") : value),
+                   [&] { takeFormat(chosenFormat(), options); });
+}
+
+void ExportPart::commitNow(const core::ExportOption& option) {
+  if (syncing_) return;
+  // The value as the control shows it now: committing what else is typed first redraws the
+  // controls from the document.
+  const auto control = std::find_if(options_.begin(), options_.end(), [&](const OptionControl& c) { return c.option == &option; });
+  const QString value = optionText(*control);
+  context_.command([&] { commitValue(option, value); });
+}
+
+void ExportPart::syncControls() {
+  const bool wasSyncing = std::exchange(syncing_, true);
+  const auto formats = core::exportFormats();
+  if (QAbstractButton* button = Formats->button(static_cast<int>(&chosenFormat() - formats.data()))) {
+    button->setChecked(true);
+  }
   for (const OptionControl& control : options_) {
-    if (!core::takesOption(format, *control.option)) continue;  // another format's choice
-    if (const auto refused = control.option->set(options, optionText(control).toStdString())) {
-      throw core::Error(*refused);
+    if (core::takesOption(chosenFormat(), *control.option)) {
+      setOptionText(control, QString::fromStdString(control.option->get(choice().options)));
     }
   }
-  return options;
+  showExportChoices();
+  syncing_ = wasSyncing;
 }
 
 core::ExportOptions ExportPart::exportOptions(const QString& file) const {
@@ -249,12 +289,6 @@ void ExportPart::showExportChoices() {
     control.control->setVisible(takes);
     control.caption->setVisible(takes);
   }
-}
-
-void ExportPart::optionsChanged() {
-  if (shownExport_) setStale(true);
-  refreshText();
-  showBudget();
 }
 
 void ExportPart::showBudget() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document.h"
 #include "core/export_format.h"
 
 class QAction;
@@ -43,13 +44,18 @@ class ExportPart : public QObject {
   };
   const std::vector<OptionControl>& optionControls() const { return options_; }
 
+  // The document's export: its format and the options it takes, nothing derived.
+  const core::ExportChoice& choice() const;
   const core::ExportFormat& chosenFormat() const;
-  // Chooses a format and sets its options' controls to `options`: an opened file is saved again
-  // as it was written.
-  void takeFormat(const core::ExportFormat& format, const core::ExportOptions& options);
-  // The options of the chosen format as its controls set them, nothing derived: what a project
-  // keeps. Throws a message saying why when one is refused.
   core::ExportOptions chosenOptions() const;
+  // Makes a format and `options` (those of them it takes) the document's export, as part of the
+  // action under way: an opened file is saved again as it was written.
+  void takeFormat(const core::ExportFormat& format, const core::ExportOptions& options);
+  // The user's choices: each one undo step.
+  void chooseFormat(int index);
+  // Takes an option's control into the document; throws the option's refusal ("'1font' is no C
+  // identifier ..."), the document unchanged.
+  void commitOption(const core::ExportOption& option);
   // The options the controls set for a save to `file` (empty: none); throws a message saying
   // why when one is refused (a name that is no C identifier).
   core::ExportOptions exportOptions(const QString& file) const;
@@ -76,7 +82,10 @@ class ExportPart : public QObject {
 
  private:
   void buildOptionControl(const core::ExportOption& option);
-  void optionsChanged();
+  void commitNow(const core::ExportOption& option);
+  void commitValue(const core::ExportOption& option, const QString& value);
+  // The controls show the document's export.
+  void syncControls();
   void showExportChoices();
   void setStale(bool stale, const QString& why = {});
   // The export text written again, once an action has settled, when the option asks for it.
@@ -88,6 +97,7 @@ class ExportPart : public QObject {
   WindowContext& context_;
   std::vector<OptionControl> options_;
   bool stale_ = false;
+  bool syncing_ = false;  // the controls are being set from the document
   bool shownExport_ = false;  // the view has shown text since the start
   QString savedFile_;
 };

@@ -173,10 +173,10 @@ void FileActions::loadFile(const QString& name) {
   document.perform(QStringLiteral("Загрузка ") + QFileInfo(name).fileName(), [&] {
     document.apply(opened.edit);
     context_.refresh();
+    // An export opened is saved again in its own format and options; a table file leaves the
+    // format as it was.
+    if (opened.format != &core::tableFileFormat()) export_.takeFormat(*opened.format, opened.options);
   });
-  // An export opened is saved again in its own format and options; a table file leaves the
-  // format as it was.
-  if (opened.format != &core::tableFileFormat()) export_.takeFormat(*opened.format, opened.options);
   QStringList notes;
   for (const core::ReadNote& note : opened.notes) notes << noteInRussian(note);
   if (!notes.isEmpty()) context_.showStatus(notes.join(QStringLiteral("; ")));

@@ -39,7 +39,7 @@ TEST(FontSheet, TheSampleWrapsAndATooLargeSheetIsRefused) {
   options.zoom = 4;
   options.sample = std::u32string(12000, U'A');
   const SheetPicture many = fontSheet(narrow, nullptr, options);
-  const SheetPicture none = fontSheet(narrow, nullptr, SheetOptions{.zoom = 4});
+  const SheetPicture none = fontSheet(narrow, nullptr, SheetOptions{});
   EXPECT_EQ(many.width, none.width);
   EXPECT_EQ(blackPixels(many), 12001 * 4 * 4);
 }

@@ -397,7 +397,9 @@ TEST(FreeTypeRasterizer, MissingGlyphsAreCountedAmongPrintableCodesOnly) {
   rasterizer.useFontFile(std::string(RASTERFONT_TEST_DATA) + "/fonts/injected_name.ttf");
   rasterizer.setFont({"", 12, false, false});
   EXPECT_EQ(rasterizer.missingGlyphs(all.substr(32)), 222 - 2);
-  core::FontNotice notice{core::FontNotice::Kind::MissingGlyphs, rasterizer.fontFacts()};
+  core::FontNotice notice;
+  notice.kind = core::FontNotice::Kind::MissingGlyphs;
+  notice.font = rasterizer.fontFacts();
   notice.count = 220, notice.total = 224;
   EXPECT_EQ(core::noticeText(notice), "font \"X */ int injected = 1; /*\" has no glyph for 220 of 224 codes");
 }
@@ -679,7 +681,9 @@ TEST(Capture, AGlyphFreeTypeCannotLoadIsLeftEmpty) {
   for (int y = 0; y < 8; ++y) EXPECT_EQ(document.table().mask(2, y).narrowValue(), 0);
   ASSERT_EQ(rasterizer.unreadableGlyphs().size(), 1u);
   EXPECT_EQ(rasterizer.unreadableGlyphs()[0].character, U'Б');
-  core::FontNotice notice{core::FontNotice::Kind::UnreadableGlyphs, rasterizer.fontFacts()};
+  core::FontNotice notice;
+  notice.kind = core::FontNotice::Kind::UnreadableGlyphs;
+  notice.font = rasterizer.fontFacts();
   notice.glyphs = rasterizer.unreadableGlyphs();
   EXPECT_EQ(core::noticeText(notice),
             "font \"Broken Glyph\" has glyphs FreeType cannot load, left empty: U+0411 (broken file)");

@@ -271,6 +271,7 @@ class EditingTest : public QObject {
     QCOMPARE(form.dialogs->lastNamesOffered.size(), 4);  // the four opens only
     QVERIFY(form.window->isWindowModified());
 
+    QCOMPARE(form.at<QLineEdit>("ExportName")->text(), QString());  // refused: the document's name again
     form.at<QAbstractButton>("Cpp")->click();
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("font.cpp.bak")));
     form.dialogs->fileAnswers << exported;
@@ -278,7 +279,8 @@ class EditingTest : public QObject {
     QCOMPARE(form.dialogs->errors, QStringList{QStringLiteral("Cannot create file ") + exported + QStringLiteral(".bak.")});
     QVERIFY(readBack(exported).starts_with("/*"));
     QVERIFY(form.window->isWindowModified());
-    QCOMPARE(form.undo()->count(), steps);
+    QCOMPARE(form.undo()->count(), steps + 2);  // the two formats chosen, each a step
+    QCOMPARE(form.undo()->undoText(), QStringLiteral("Формат FOR C++"));
   }
 
   // A save in a format gets that format's extension unless one of its own was typed, so that an
@@ -529,12 +531,12 @@ class EditingTest : public QObject {
     {
       // A hundred thousand recent files, written as QSettings writes a list: its own writer takes
       // minutes over so long a line under the address sanitizer, whose realloc always moves.
-      std::ofstream ini(QFile::encodeName(dir.filePath(QStringLiteral("state.ini"))).toStdString(), std::ios::app);
-      ini << "\n[General]\nrecent=";
+      std::ofstream file(QFile::encodeName(dir.filePath(QStringLiteral("state.ini"))).toStdString(), std::ios::app);
+      file << "\n[General]\nrecent=";
       for (int i = 0; i < 100000; ++i) {
-        ini << (i ? ", " : "") << QFile::encodeName(dir.filePath(QStringLiteral("f%1.txt").arg(i))).toStdString();
+        file << (i ? ", " : "") << QFile::encodeName(dir.filePath(QStringLiteral("f%1.txt").arg(i))).toStdString();
       }
-      ini << "\n";
+      file << "\n";
     }
     Form form;
     form.window->setStateStore(std::make_unique<QSettings>(ini, QSettings::IniFormat));
