@@ -263,6 +263,20 @@ FontJob baselineJob(const Document& document) {
   return job;
 }
 
+const Document& BaselineCache::baselineOf(const Document& document, TextRasterizer& rasterizer) {
+  const FontJob job = baselineJob(document);
+  if (!(settings_ == job.settings) || keep_ != job.keep) {
+    baseline_ = makeFont(job, rasterizer).made.baseline;
+    settings_ = job.settings, keep_ = job.keep;
+  }
+  return baseline_;
+}
+
+void BaselineCache::remember(const FontJob& job, const MadeFont& made) {
+  baseline_ = made.baseline;
+  settings_ = made.baseline.settings(), keep_ = job.keep;
+}
+
 namespace {
 
 // Both corrections of one glyph as one: `later`'s pixels within the cell of `cell`, `earlier`'s

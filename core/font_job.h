@@ -102,6 +102,20 @@ FontJob captureJob(const Document& document, std::vector<GlyphCorrection> correc
 // The job whose capture `document`'s hand corrections are differences from: at the settings its
 // glyphs were captured with (its own where its table is no capture), its characters kept.
 FontJob baselineJob(const Document& document);
+// The baseline of a document's hand corrections, made again only when the settings it was
+// captured at or the characters it keeps have changed since the last one.
+class BaselineCache {
+ public:
+  const Document& baselineOf(const Document& document, TextRasterizer& rasterizer);
+  // What a capture or an opening made: the baseline of what it leaves (`job` made it).
+  void remember(const FontJob& job, const MadeFont& made);
+
+ private:
+  std::optional<Settings> settings_;
+  std::optional<std::u32string> keep_;
+  Document baseline_;
+};
+
 // The hand corrections of `document`: what its table differs in from `baseline` (by code, within
 // the cell both have), with those its last capture could not place.
 std::vector<GlyphCorrection> handCorrections(const Document& document, const Document& baseline);

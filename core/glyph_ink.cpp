@@ -105,12 +105,14 @@ std::string cutNote(const ExportOptions& options) {
 
 std::string fontNote(const Document& document) {
   const Settings& settings = document.settings();
-  std::string note = commentText(shortened(settings.fontName)) + " " + toDecimal(settings.size) +
-                     (settings.sizeInPixels ? " px" : " pt");
-  if (settings.bold) note += " bold";
-  if (settings.italic) note += " italic";
+  // The glyphs' font is the one they were captured with, whatever the settings name since.
+  const Settings& font = document.project().capturedWith ? *document.project().capturedWith : settings;
+  std::string note = commentText(shortened(font.fontName)) + " " + toDecimal(font.size) +
+                     (font.sizeInPixels ? " px" : " pt");
+  if (font.bold) note += " bold";
+  if (font.italic) note += " italic";
   note += ", codes " + toDecimal(settings.asciiStart) + " ... " + toDecimal(settings.asciiEnd) +
-          " of " + std::string(codePage(settings.codePage).caption) + ", " + toDecimal(settings.fontY) + " rows, " +
+          " of " + std::string(codePage(font.codePage).caption) + ", " + toDecimal(settings.fontY) + " rows, " +
           toDecimal(settings.fontXMax) + " columns";
   return note;
 }

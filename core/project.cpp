@@ -16,9 +16,7 @@ namespace {
 
 constexpr std::string_view kMagic = "rasterfont-project 1";
 
-[[noreturn]] void fail(std::size_t line, const std::string& why) {
-  throw Error("line " + toDecimal(static_cast<std::int64_t>(line)) + ": " + why);
-}
+[[noreturn]] void fail(std::size_t line, const std::string& why) { throw ProjectLineError(line, why); }
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

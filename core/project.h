@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/document.h"
+#include "core/error.h"
 #include "core/export_format.h"
 #include "core/file_io.h"
 #include "core/glyph_correction.h"
@@ -37,8 +38,16 @@ inline constexpr FileLimit kProjectFileLimit{16u << 20, "a project"};
 
 // Throws core::Error "A project is at most 16 MiB: …" when the text would be larger.
 std::string writeProject(const Project& project);
-// Throws core::Error "line N: WHY" on an unknown key, a bad value, or a value outside what the
-// setting takes.
+// A line of a project that cannot be read: its message "line N: WHY".
+class ProjectLineError : public Error {
+ public:
+  ProjectLineError(std::size_t lineNumber, const std::string& why)
+      : Error("line " + std::to_string(lineNumber) + ": " + why), line(lineNumber) {}
+  std::size_t line;  // from 1
+};
+
+// Throws ProjectLineError on an unknown key, a bad value, or a value outside what the setting
+// takes.
 Project readProject(std::string_view text);
 
 // The corrections that make `edited` of `captured`: two documents of one shape.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/clip_report.h"
 #include "core/document.h"
@@ -58,10 +59,13 @@ class EditorDocument : public QObject {
   // aside): only then would a capture replace work.
   bool glyphsEdited() const { return document_.table().digest() != keptGlyphs_; }
   void markGlyphsKept() { keptGlyphs_ = document_.table().digest(); }
-  // Where the last capture cut glyphs (nothing known after a load).
+  // Where the last capture cut glyphs (nothing known after a load), and the ascent of the font
+  // it drew (none after a load).
   const core::ClipReport& clipReport() const { return clips_; }
-  void setClipReport(core::ClipReport report) {
+  std::optional<int> captureAscent() const { return captureAscent_; }
+  void setClipReport(core::ClipReport report, std::optional<int> fontAscent = std::nullopt) {
     clips_ = std::move(report);
+    captureAscent_ = fontAscent;
     emit clipsChanged();
   }
   // Whether the oldest steps were dropped to keep the history within its memory budget.
@@ -93,6 +97,7 @@ class EditorDocument : public QObject {
   core::Change unsettled_;
   std::uint64_t keptGlyphs_ = core::GlyphTable().digest();
   core::ClipReport clips_;
+  std::optional<int> captureAscent_;
 };
 
 }  // namespace ui

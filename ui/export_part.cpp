@@ -18,8 +18,8 @@
 #include "core/document.h"
 #include "core/error.h"
 #include "core/flash_budget.h"
+#include "core/font_job.h"
 #include "core/table_edits.h"
-#include "render/freetype_rasterizer.h"
 #include "ui/editor_document.h"
 #include "ui/export_text_view.h"
 #include "ui/glyph_selection.h"
@@ -276,8 +276,14 @@ core::ExportOptions ExportPart::exportOptions(const QString& file) const {
   if (options.name.empty()) {
     options.name = core::defaultFontName(context_.document.document(), file.toStdString());
   }
-  options.fontAscent = context_.currentFont().ascent;
-  return options;
+  // What the capture cut and the ascent of the font it drew, as a build of the project says them.
+  const EditorDocument& document = context_.document;
+  return core::exportOptionsFor(options, document.clipReport(), document.captureAscent().value_or(context_.currentFont().ascent));
+}
+
+QString ExportPart::exportFile() const {
+  const EditedFile& file = context_.file;
+  return file.kind == EditedFile::Kind::Export || file.kind == EditedFile::Kind::TableFile ? file.path : QString();
 }
 
 // The choices a format reads are the ones on offer, and the only ones shown.
@@ -297,11 +303,11 @@ void ExportPart::showBudget() {
     const core::Edit normal = core::normaliseEdit(document);
     core::FlashBudget budget;
     if (normal.empty()) {
-      budget = core::flashBudget(document, chosenFormat(), exportOptions(savedFile_));
+      budget = core::flashBudget(document, chosenFormat(), exportOptions(exportFile()));
     } else {
       core::Document normalised = document;
       normalised.apply(normal, core::Document::Inverse::None);
-      budget = core::flashBudget(normalised, chosenFormat(), exportOptions(savedFile_));
+      budget = core::flashBudget(normalised, chosenFormat(), exportOptions(exportFile()));
     }
     FlashTotal->setText(QStringLiteral("флэш: %1 байт (%2)").arg(budget.total).arg(text(chosenFormat().id)));
     emit budgetChanged(budget.glyphs);
@@ -329,7 +335,7 @@ std::string ExportPart::exportText(const QString& file) const {
 void ExportPart::refreshText() {
   if (!autoRefresh->isChecked() || !stale_ || TextPreView->isEditing()) return;
   try {
-    TextPreView->setBytes(exportText(savedFile_));
+    TextPreView->setBytes(exportText(exportFile()));
     setStale(false);
   } catch (const std::exception& error) {
     setStale(true, QStringLiteral("Текст не обновлён: ") + QString::fromUtf8(error.what()));
@@ -342,7 +348,7 @@ void ExportPart::PreviewButtonClick() {
                    [&] { document.apply(core::normaliseEdit(document.document())); });
   textPane->show();
   textPane->raise();
-  TextPreView->setBytes(chosenFormat().write(document.document(), exportOptions(savedFile_)));
+  TextPreView->setBytes(chosenFormat().write(document.document(), exportOptions(exportFile())));
   shownExport_ = true;
   setStale(false);
 }

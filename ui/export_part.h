@@ -66,8 +66,6 @@ class ExportPart : public QObject {
   // the chosen format, unless `asExported` says it is one.
   void showText(std::string bytes, bool asExported);
   bool isStale() const { return stale_; }
-  // The file saved last: without a name of their own, the arrays are named after it.
-  void setSavedFile(const QString& file) { savedFile_ = file; }
 
   void restoreState(const QSettings& store);
   void saveState(QSettings& store) const;
@@ -91,6 +89,9 @@ class ExportPart : public QObject {
   // The export text written again, once an action has settled, when the option asks for it.
   void refreshText();
   std::string exportText(const QString& file) const;
+  // The export file the window edits: without a name of their own, the arrays are named after
+  // it (none for a project, whose build names them after the font).
+  QString exportFile() const;
   QString optionText(const OptionControl& control) const;
   void setOptionText(const OptionControl& control, const QString& text);
 
@@ -99,7 +100,6 @@ class ExportPart : public QObject {
   bool stale_ = false;
   bool syncing_ = false;  // the controls are being set from the document
   bool shownExport_ = false;  // the view has shown text since the start
-  QString savedFile_;
 };
 
 }  // namespace ui

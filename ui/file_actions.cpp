@@ -110,7 +110,7 @@ FileActions::FileActions(WindowContext& context, ExportPart& exportPart, QObject
 }
 
 void FileActions::updateTitle() {
-  const QString file = QFileInfo(documentFile_).fileName();
+  const QString file = QFileInfo(context_.file.path).fileName();
   context_.window.setWindowTitle(file.isEmpty() ? kCaption + QStringLiteral("[*]")
                                                 : file + QStringLiteral("[*] — ") + kCaption);
   context_.window.setWindowModified(context_.document.isModified());
@@ -141,9 +141,10 @@ void FileActions::LoadFromClick() {
   loadFile(name);
 }
 
-void FileActions::setDocumentFile(const QString& name) {
-  documentFile_ = name;
+void FileActions::setEditedFile(const EditedFile& file) {
+  context_.file = file;
   updateTitle();
+  rememberFile(file.path);
 }
 
 void FileActions::openFile(const QString& name) {
@@ -172,6 +173,12 @@ void FileActions::loadFile(const QString& name) {
   }
   document.perform(QStringLiteral("Загрузка ") + QFileInfo(name).fileName(), [&] {
     document.apply(opened.edit);
+    // A file's glyphs are no capture: no hand corrections are found in them, nor kept for one.
+    core::ProjectState state = document.document().project();
+    state.capturedWith.reset();
+    state.unplaced.clear();
+    state.keep.reset();
+    document.apply({std::nullopt, {}, state});
     context_.refresh();
     // An export opened is saved again in its own format and options; a table file leaves the
     // format as it was.
@@ -183,9 +190,8 @@ void FileActions::loadFile(const QString& name) {
   document.markSaved();
   document.markGlyphsKept();
   document.setClipReport({});  // a file holds no capture to report on
-  documentFile_ = name;
-  updateTitle();
-  rememberFile(name);
+  const bool tableFile = opened.format == &core::tableFileFormat();
+  setEditedFile({tableFile ? EditedFile::Kind::TableFile : EditedFile::Kind::Export, name, opened.format});
 }
 
 void FileActions::SaveAsClick() {
@@ -204,9 +210,14 @@ void FileActions::SaveAsClick() {
 }
 
 void FileActions::SaveClick() {
-  if (savedFile_.isEmpty() || savedFormat_ != &export_.chosenFormat()) return SaveAsClick();
+  const EditedFile& file = context_.file;
+  if (file.kind == EditedFile::Kind::Project && saveProject) return saveProject(file.path);
+  if (file.kind == EditedFile::Kind::None || file.kind == EditedFile::Kind::Project ||
+      file.format != &export_.chosenFormat()) {
+    return SaveAsClick();
+  }
   export_.PreviewButtonClick();
-  saveTo(savedFile_);
+  saveTo(file.path);
 }
 
 void FileActions::saveTo(const QString& name) {
@@ -217,11 +228,8 @@ void FileActions::saveTo(const QString& name) {
   if (!texts.notices.empty()) context_.showStatus(QString::fromStdString(texts.notices.front()));
   context_.document.markSaved();
   context_.document.markGlyphsKept();
-  savedFile_ = documentFile_ = name;
-  savedFormat_ = &format;
-  export_.setSavedFile(name);
-  updateTitle();
-  rememberFile(name);
+  const bool tableFile = &format == &core::tableFileFormat();
+  setEditedFile({tableFile ? EditedFile::Kind::TableFile : EditedFile::Kind::Export, name, &format});
 }
 
 void FileActions::setStore(QSettings* store) {

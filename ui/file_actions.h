@@ -23,6 +23,7 @@ namespace ui {
 
 class ExportPart;
 class WindowContext;
+struct EditedFile;
 
 class FileActions : public QObject {
   Q_OBJECT
@@ -40,18 +41,22 @@ class FileActions : public QObject {
 
   void LoadFromClick();
   void SaveAsClick();
-  void SaveClick();  // Ctrl+S: to the file saved last in this format, else as СОХРАНИТЬ
+  // Ctrl+S: what the title names, a project to its .rfont, an export or table file to itself
+  // when it is in the format chosen; else as СОХРАНИТЬ.
+  void SaveClick();
   // Loads a table file without the open dialog (the command line, the recent files).
   void openFile(const QString& name);
   // Asks before changes since the last save or load would be lost; returns whether to go on.
   bool changesMayBeLost(const QString& question);
   void updateTitle();
 
-  // The file the title names (a table, an export or a project just opened or saved).
-  void setDocumentFile(const QString& name);
-  void rememberFile(const QString& name);
-  // Opens a project (a .rfont file among the recent ones, or from the command line).
+  // The file the window now edits (a table, an export or a project just opened or saved): the
+  // title names it and it heads the recent files.
+  void setEditedFile(const EditedFile& file);
+  // Opens a project (a .rfont file among the recent ones, or from the command line), and saves
+  // one to its file.
   std::function<void(const QString&)> openProject;
+  std::function<void(const QString&)> saveProject;
 
   // Where the window remembers the folders and recent files.
   void setStore(QSettings* store);
@@ -60,6 +65,7 @@ class FileActions : public QObject {
  private:
   void loadFile(const QString& name);
   void saveTo(const QString& name);
+  void rememberFile(const QString& name);
   QStringList recentFiles() const;
   void showRecentFiles();
 
@@ -70,9 +76,6 @@ class FileActions : public QObject {
   QString lastOpenFilter_;
   QString lastSaveName_;
   QString lastSaveFilter_;
-  QString documentFile_;  // the file last loaded or saved: the window's title names it
-  QString savedFile_;     // the file last saved, and the format it was saved in
-  const core::ExportFormat* savedFormat_ = nullptr;
 };
 
 }  // namespace ui

@@ -242,15 +242,24 @@ void GlyphPart::OptimizatorTableClick() {
                    [&] { document.apply(core::normaliseEdit(document.document())); });
 }
 
+QString GlyphPart::keptCharacters() const {
+  const std::optional<std::u32string>& keep = context_.document.document().project().keep;
+  return keep ? QString::fromStdU32String(*keep) : QString();
+}
+
 void GlyphPart::KeepOnlyClick() {
   const auto typed = context_.dialogs.askText(&context_.window, QCoreApplication::applicationName(),
-                                              QStringLiteral("Оставить глифы только этих символов:"), keptCharacters_);
+                                              QStringLiteral("Оставить глифы только этих символов:"), keptCharacters());
   if (!typed) return;
-  keptCharacters_ = *typed;
   EditorDocument& document = context_.document;
   const std::u32string keep = core::charactersOfUtf8(typed->toStdString(), "text");
-  document.perform(QStringLiteral("Оставить только символы"),
-                   [&] { document.apply(core::keepOnlyEdit(document.document(), keep)); });
+  // The characters are the project's: a capture keeps them again, and a project names them.
+  document.perform(QStringLiteral("Оставить только символы"), [&] {
+    core::ProjectState state = document.document().project();
+    state.keep = keep;
+    document.apply({std::nullopt, {}, state});
+    document.apply(core::keepOnlyEdit(document.document(), keep));
+  });
   // What cannot be kept is said: characters the page lacks, and those the range leaves out; and
   // an empty answer, which leaves every glyph empty.
   QStringList skipped;

@@ -76,7 +76,8 @@ class GlyphPart : public QObject {
   int stroke_ = 0;       // the undo merge id of the stroke under way; 0: none
   int lastStroke_ = 0;
   QString typed_;        // what was typed into the table lately
-  QString keptCharacters_;  // what Оставить только символы was given last
+  // The characters the document keeps, as Оставить только символы shows them.
+  QString keptCharacters() const;
   qint64 typedAt_ = 0;
 };
 

@@ -14,14 +14,16 @@
 #include "core/clip_report.h"
 #include "core/error.h"
 #include "core/file_io.h"
+#include "core/font_job.h"
+#include "core/path_text.h"
 #include "core/font_sheet.h"
 #include "core/glyph_subset.h"
 #include "core/project.h"
 #include "core/save.h"
 #include "core/table_edits.h"
-#include "render/freetype_rasterizer.h"
 #include "ui/dialogs.h"
 #include "ui/editor_document.h"
+#include "ui/font_notices.h"
 #include "ui/export_part.h"
 #include "ui/file_actions.h"
 #include "ui/preview_part.h"
@@ -35,23 +37,23 @@ const QString kSheetFilter = QStringLiteral("Образец PNG (*.png)");
 
 std::string fileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
-QString withExtension(const QString& chosen, const QString& extension) {
-  return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
+// Line `number` (from 1) of a text, as a message quotes it: at most 80 characters.
+QString lineOf(std::string_view text, std::size_t number) {
+  std::size_t start = 0;
+  for (std::size_t line = 1; line < number && start != std::string_view::npos; ++line) {
+    start = text.find('\n', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (start == std::string_view::npos || start > text.size()) return {};
+  std::string_view line = text.substr(start, text.find('\n', start) - start);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  QString shown = QString::fromStdString(core::quotedText(line));
+  if (shown.size() > 80) shown = shown.left(79) + QChar(0x2026);
+  return shown;
 }
 
-// Corrections a project keeps but could not apply, in the window's words.
-QString notAppliedText(const core::AppliedCorrections& applied, const core::Settings& settings) {
-  const auto codes = [](const std::vector<int>& list) {
-    QStringList text;
-    for (const int code : list) text << QString::number(code);
-    return text.join(QLatin1Char(' '));
-  };
-  QStringList parts;
-  if (!applied.beyondCell.empty()) {
-    parts << QStringLiteral("%1 (вне ячейки %2 × %3)").arg(codes(applied.beyondCell)).arg(settings.fontXMax.value()).arg(settings.fontY.value());
-  }
-  if (!applied.outsideRange.empty()) parts << QStringLiteral("%1 (вне диапазона)").arg(codes(applied.outsideRange));
-  return parts.isEmpty() ? QString() : QStringLiteral("поправки не применены, но сохранены в проекте: ") + parts.join(QStringLiteral("; "));
+QString withExtension(const QString& chosen, const QString& extension) {
+  return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
 }
 
 }  // namespace
@@ -95,46 +97,44 @@ void ProjectActions::openProject(const QString& name) {
 void ProjectActions::loadProject(const QString& name) {
   lastFolder_ = name;
   const std::string path = fileName(name);
+  const QString shownName = QStringLiteral("«%1»").arg(QFileInfo(name).fileName());
+  const std::string text = core::readFile(path, core::kProjectFileLimit);
   core::Project project;
   try {
-    project = core::readProject(core::readFile(path, core::kProjectFileLimit));
-  } catch (const core::Error& error) {
-    throw core::Error(core::quotedText(path) + ", " + error.what());
+    project = core::readProject(text);
+  } catch (const core::ProjectLineError& error) {
+    throw core::Error(QStringLiteral("Проект %1 не открыт: строка %2 не читается: «%3»")
+                          .arg(shownName)
+                          .arg(error.line)
+                          .arg(lineOf(text, error.line))
+                          .toStdString());
   }
-  core::Settings settings = project.settings;
-  settings.fontFile = core::fontFileOfProject(settings.fontFile, path);
-  if (!settings.fontFile.empty() && !std::filesystem::exists(settings.fontFile)) {
-    throw core::Error(core::quotedText(path) + ", line " + std::to_string(project.fontFileLine) + ": the font file " +
-                      core::quotedText(settings.fontFile) + " is not there");
+  const core::FontJob job = core::projectJob(project, path);
+  if (!job.settings.fontFile.empty() && !core::pathExists(job.settings.fontFile)) {
+    throw core::Error(QStringLiteral("Проект %1 не открыт: файла шрифта из строки %2 нет: %3")
+                          .arg(shownName)
+                          .arg(project.fontFileLine)
+                          .arg(QString::fromStdString(job.settings.fontFile))
+                          .toStdString());
   }
   EditorDocument& document = context_.document;
-  core::AppliedCorrections applied;
-  // The project's settings, a capture at them and its corrections over it: one step.
+  core::MadeFont made;
+  // The project's font, its characters kept and its corrections over it: one step.
   document.perform(QStringLiteral("Открытие проекта ") + QFileInfo(name).fileName(), [&] {
-    document.apply({settings, {}});
+    made = context_.makeFont(job);
+    document.apply({std::nullopt, {}, core::openedState(project, document.settings(), job, made)});
     context_.refresh();
-    document.apply(core::captureEdit(document.settings(), context_.rasterizer));
-    if (project.keep) document.apply(core::keepOnlyEdit(document.document(), *project.keep));
-    applied = core::applyCorrections(document.document(), project.corrections);
-    document.apply(applied.edit);
-    document.apply(core::normaliseEdit(document.document()));
   });
-  document.setClipReport(core::clipReport(document.settings(), context_.rasterizer));
-  export_.takeFormat(*project.format, project.options);
-  keep_ = project.keep;
-  checkFit_ = project.checkFit;
   document.markSaved();
   document.markGlyphsKept();
-  projectFile_ = name;
-  files_.setDocumentFile(name);
-  files_.rememberFile(name);
+  files_.setEditedFile({EditedFile::Kind::Project, name, nullptr});
   context_.showSelectedGlyph();
-  if (const QString note = notAppliedText(applied, document.settings()); !note.isEmpty()) context_.showStatus(note);
+  if (const QString note = notAppliedText(made.corrections, document.settings()); !note.isEmpty()) context_.showStatus(note);
 }
 
 void ProjectActions::SaveProjectClick() {
-  if (projectFile_.isEmpty()) return SaveProjectAsClick();
-  saveProjectTo(projectFile_);
+  if (context_.file.kind != EditedFile::Kind::Project) return SaveProjectAsClick();
+  saveProject(context_.file.path);
 }
 
 QString ProjectActions::askSaveName(const QString& filter, const QString& extension) {
@@ -151,35 +151,18 @@ QString ProjectActions::askSaveName(const QString& filter, const QString& extens
 
 void ProjectActions::SaveProjectAsClick() {
   const QString name = askSaveName(kProjectFilter, QStringLiteral(".rfont"));
-  if (!name.isEmpty()) saveProjectTo(name);
+  if (!name.isEmpty()) saveProject(name);
 }
 
-void ProjectActions::saveProjectTo(const QString& name) {
+void ProjectActions::saveProject(const QString& name) {
   const std::string path = fileName(name);
   const core::Document& current = context_.document.document();
-  // The corrections are what the table, in normal form, differs in from a fresh capture at its
-  // own settings.
-  core::Document edited = current;
-  edited.apply(core::normaliseEdit(edited), core::Document::Inverse::None);
-  core::Document fresh;
-  fresh.apply({current.settings(), {}}, core::Document::Inverse::None);
-  fresh.apply(core::captureEdit(current.settings(), context_.rasterizer), core::Document::Inverse::None);
-  if (keep_) fresh.apply(core::keepOnlyEdit(fresh, *keep_), core::Document::Inverse::None);
-  fresh.apply(core::normaliseEdit(fresh), core::Document::Inverse::None);
-  core::Project project;
-  project.keep = keep_;
-  project.checkFit = checkFit_;
-  project.settings = current.settings();
+  core::Project project = core::projectOf(current, context_.handCorrections());
   project.settings.fontFile = core::fontFileForProject(current.settings().fontFile, path);
-  project.format = &export_.chosenFormat();
-  project.options = export_.chosenOptions();
-  project.corrections = core::correctionsOf(fresh, edited);
   const core::WriteNotices notices = core::writeFileAtomically(path, core::writeProject(project));
   if (!notices.empty()) context_.showStatus(QString::fromStdString(notices.front()));
   context_.document.markSaved();
-  projectFile_ = name;
-  files_.setDocumentFile(name);
-  files_.rememberFile(name);
+  files_.setEditedFile({EditedFile::Kind::Project, name, nullptr});
 }
 
 void ProjectActions::SaveSheetClick() {

@@ -1,6 +1,6 @@
-// The project actions of the window: a font kept as a project (.rfont) opened (its settings,
-// a capture, its hand corrections over it, its export format) and saved (the corrections are
-// what the table differs in from a fresh capture), and the font saved as a PNG sheet.
+// The project actions of the window: a font kept as a project (.rfont) opened (its font made as
+// a build makes it) and saved (the hand corrections are what the table differs in from its
+// capture), and the font saved as a PNG sheet.
 #pragma once
 
 #include <QObject>
@@ -36,11 +36,12 @@ class ProjectActions : public QObject {
   void SaveSheetClick();
   // Opens a project without the dialog (the command line, the recent files).
   void openProject(const QString& name);
-  const QString& projectFile() const { return projectFile_; }
+  // Saves the document as the project `name`: its settings, export, characters kept and hand
+  // corrections.
+  void saveProject(const QString& name);
 
  private:
   void loadProject(const QString& name);
-  void saveProjectTo(const QString& name);
   // The file the user names to save to, with `extension` added when it has none, after asking
   // before one is replaced; empty when the user cancels.
   QString askSaveName(const QString& filter, const QString& extension);
@@ -49,10 +50,6 @@ class ProjectActions : public QObject {
   FileActions& files_;
   ExportPart& export_;
   PreviewPart& preview_;
-  QString projectFile_;  // the project open, or saved last
-  // What the project open keeps beside its settings, written again when it is saved.
-  std::optional<std::u32string> keep_;
-  bool checkFit_ = false;
   QString lastFolder_;
 };
 

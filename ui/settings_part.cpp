@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/capture.h"
+#include "core/font_job.h"
 #include "core/code_page.h"
 #include "core/clip_report.h"
 #include "core/glyph_width.h"
@@ -22,6 +23,7 @@
 #include "render/font_lookup.h"
 #include "render/freetype_rasterizer.h"
 #include "ui/editor_document.h"
+#include "ui/font_notices.h"
 #include "ui/glyph_selection.h"
 #include "ui/spin_edit.h"
 #include "ui/window_context.h"
@@ -312,23 +314,30 @@ void SettingsPart::AutoOffsetClick() {
 
 void SettingsPart::BitMapOnTableClick() {
   EditorDocument& document = context_.document;
-  // Only glyphs edited since the last capture, load or save are worth a question.
-  if (document.glyphsEdited() &&
+  // A capture puts the hand corrections made since the last one over the new glyphs; only glyphs
+  // of a table that is no capture (a file loaded), edited since, would be lost to it.
+  const bool fromCapture = document.document().project().capturedWith.has_value();
+  if (!fromCapture && document.glyphsEdited() &&
       !context_.changesMayBeLost(QStringLiteral(
           "Таблица изменена. ЗАГРУЗИТЬ В ТАБЛИЦУ заменит все глифы. Сохранить изменения сначала?"))) {
     return;
   }
+  core::MadeFont made;
   document.perform(QStringLiteral("Захват"), [&] {
-    document.apply(core::captureEdit(document.settings(), context_.rasterizer));
+    const core::FontJob job =
+        core::captureJob(document.document(), fromCapture ? context_.handCorrections() : std::vector<core::GlyphCorrection>{});
+    made = context_.makeFont(job);
+    document.apply({std::nullopt, {}, core::capturedState(document.document().project(), document.settings(), job, made)});
   });
   document.markGlyphsKept();
-  document.setClipReport(core::clipReport(document.settings(), context_.rasterizer));
-  const core::ClipReport& clips = document.clipReport();
-  const std::size_t byCell = clips.cutByCell().size(), byWidth = clips.cutByWidth().size();
+  QStringList notes;
+  const std::size_t byCell = made.clips.cutByCell().size(), byWidth = made.clips.cutByWidth().size();
   if (byCell + byWidth > 0) {
-    context_.showStatus(QStringLiteral("обрезано глифов: %1").arg(byCell) +
-                        (byWidth > 0 ? QStringLiteral("; по ширине: %1").arg(byWidth) : QString()));
+    notes << QStringLiteral("обрезано глифов: %1").arg(byCell) +
+                 (byWidth > 0 ? QStringLiteral("; по ширине: %1").arg(byWidth) : QString());
   }
+  if (const QString unplaced = notAppliedText(made.corrections, document.settings()); !unplaced.isEmpty()) notes << unplaced;
+  if (!notes.isEmpty()) context_.showStatus(notes.join(QStringLiteral("; ")));
   context_.showSelectedGlyph();
 }
 

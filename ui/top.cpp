@@ -50,6 +50,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent, std::unique_pt
   context_->refreshCascade = [this] { FormActivate(); };
   context_->askBeforeLosing = [this](const QString& question) { return files_->changesMayBeLost(question); };
   files_->openProject = [this](const QString& name) { projects_->openProject(name); };
+  files_->saveProject = [this](const QString& name) { projects_->saveProject(name); };
   context_->showGlyph = [this] {
     glyph_->FontTable->setFocus(Qt::OtherFocusReason);
     glyph_->FontTableClick();

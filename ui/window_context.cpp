@@ -51,6 +51,19 @@ void WindowContext::refresh() const {
   if (refreshCascade) refreshCascade();
 }
 
+core::MadeFont WindowContext::makeFont(const core::FontJob& job) {
+  core::MadeFont made = core::makeFont(job, rasterizer, document.document(),
+                                       [this](const core::Edit& edit) { document.apply(edit); });
+  baselines_.remember(job, made);
+  document.setClipReport(made.clips, made.fontAscent);
+  return made;
+}
+
+std::vector<core::GlyphCorrection> WindowContext::handCorrections() {
+  const core::Document& current = document.document();
+  return core::handCorrections(current, baselines_.baselineOf(current, rasterizer));
+}
+
 bool WindowContext::changesMayBeLost(const QString& question) const {
   return !askBeforeLosing || askBeforeLosing(question);
 }

@@ -6,19 +6,24 @@
 #include <functional>
 #include <vector>
 
+#include "core/font_job.h"
+
 class QStatusBar;
 class QWidget;
-
-namespace core {
-class TextRasterizer;
-struct FontFacts;
-}  // namespace core
 
 namespace render {
 class FontLookup;
 }  // namespace render
 
 namespace ui {
+
+// The file the window is editing: what its title names, and what Save writes to.
+struct EditedFile {
+  enum class Kind { None, Project, Export, TableFile };
+  Kind kind = Kind::None;
+  QString path;
+  const core::ExportFormat* format = nullptr;  // an export's or a table file's format
+};
 
 class Dialogs;
 class EditorDocument;
@@ -39,6 +44,7 @@ class WindowContext {
   Dialogs& dialogs;
   render::FontLookup& fonts;
   core::TextRasterizer& rasterizer;
+  EditedFile file;  // set by the file and project actions as they open and save
 
   // Runs `handler`; a failure it throws is shown in a message box and the program goes on.
   void guarded(const std::function<void()>& handler) const;
@@ -52,6 +58,12 @@ class WindowContext {
   core::FontFacts currentFont() const;
   // The refresh cascade after the settings changed, as part of the action under way.
   void refresh() const;
+  // Makes the job's font in the document, as part of the action under way; what the capture cut
+  // and its baseline are kept for the exports and the hand corrections that follow.
+  core::MadeFont makeFont(const core::FontJob& job);
+  // The document's hand corrections: what its glyphs differ in from a capture at the settings
+  // they were captured with, with those the last capture could not place.
+  std::vector<core::GlyphCorrection> handCorrections();
   // Asks before changes since the last save or load would be lost; returns whether to go on.
   bool changesMayBeLost(const QString& question) const;
   // The table takes the keys and shows its selected glyph (after a capture).
@@ -64,6 +76,9 @@ class WindowContext {
   std::function<bool(const QString&)> askBeforeLosing;
   std::function<void()> showGlyph;
   QStatusBar* statusBar = nullptr;
+
+ private:
+  core::BaselineCache baselines_;
 };
 
 }  // namespace ui

@@ -211,14 +211,17 @@ class EditingTest : public QObject {
     form.at<QAbstractButton>("BitMapOnTable")->click();
     QCOMPARE(form.dialogs->questions.size(), 2);
     QCOMPARE(form.undo()->undoText(), QStringLiteral("Захват"));
+    // A pixel drawn over a capture is a hand correction: capturing again keeps it, and asks nothing.
     QTest::mouseClick(form.editor(), Qt::LeftButton, {}, form.centre(1, 1));
-    form.at<QAbstractButton>("BitMapOnTable")->click();  // asks first: Cancel leaves the glyphs
-    QCOMPARE(form.dialogs->questions.size(), 3);
+    const std::uint64_t corrected = form.document().table().digest();
+    form.at<QAbstractButton>("BitMapOnTable")->click();
+    QCOMPARE(form.dialogs->questions.size(), 2);
+    QCOMPARE(form.document().table().digest(), corrected);
     QCOMPARE(form.undo()->undoText(), QStringLiteral("Переключение пикселя"));
     for (int step = 0; step < 3; ++step) form.undo()->undo();
     QVERIFY(!form.window->isWindowModified());
     QVERIFY(form.window->close());
-    QCOMPARE(form.dialogs->questions.size(), 3);
+    QCOMPARE(form.dialogs->questions.size(), 2);
   }
 
   // Opening what is no table file, or a save that fails, shows one message and leaves the glyphs,

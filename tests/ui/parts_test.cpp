@@ -22,6 +22,7 @@
 
 #include <fstream>
 
+#include "core/font_job.h"
 #include "core/document.h"
 #include "core/export_format.h"
 #include "core/font_reading.h"
@@ -46,6 +47,8 @@ struct Form : testing_support::ShownWindow {
   std::string exported(const char* format) const {
     core::ExportOptions options;
     options.name = core::defaultFontName(doc().document(), "");
+    // With what the capture cut, as a build of the same project names it.
+    options = core::exportOptionsFor(options, doc().clipReport(), doc().captureAscent().value_or(0));
     return core::findExportFormat(format)->write(doc().document(), options);
   }
   void capture() const {
