@@ -125,6 +125,10 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
     // A unit typed after the same number changes nothing but the unit.
     if (FontSize->typedUnit() != SpinEdit::Unit::None) context_.guarded([this] { sizeChanged(FontSize->value()); });
   });
+  StaleTable = named(new QLabel(QStringLiteral("Таблица от других настроек: нажмите ЗАГРУЗИТЬ В ТАБЛИЦУ")), "StaleTable");
+  StaleTable->setAccessibleName(StaleTable->text());
+  paintTextRed(StaleTable);
+  StaleTable->hide();
   SizePixels = named(new QLabel, "SizePixels");
   SizePixels->setFixedHeight(23);
   CodePage = named(new QComboBox, "CodePage", 150, 29);
@@ -159,6 +163,7 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
           [this] { context_.guarded([this] { FontNameCommit(); }); });
   connect(&context.document, &EditorDocument::changed, this, [this](const core::Change& change) {
     if (change.settings) syncControls();
+    if (change.settings || change.project) showStaleTable();
   });
   connect(&context.document, &EditorDocument::settled, this, [this](const core::Change& change) {
     if (change.font) {
@@ -241,6 +246,10 @@ void SettingsPart::showPixelSize() {
   // Nor is there an outline to slant.
   Italic->setEnabled(!font.fixedSize);
   Italic->setToolTip(font.fixedSize ? QStringLiteral("Растровый шрифт: наклона нет") : QStringLiteral("Наклонный"));
+}
+
+void SettingsPart::showStaleTable() {
+  StaleTable->setVisible(core::capturedAtOtherSettings(context_.document.document()));
 }
 
 void SettingsPart::styleChanged(const QString& name, bool core::Settings::*field, bool value) {

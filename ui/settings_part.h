@@ -52,6 +52,8 @@ class SettingsPart : public QObject {
   QListWidget* FontSelect = nullptr;
   QLabel* SizePixels = nullptr;  // "= 16 px": the pixel height SIZE gives
   QComboBox* CodePage = nullptr;  // what the codes stand for
+  // Shown while the table's glyphs were captured at other settings than those shown.
+  QLabel* StaleTable = nullptr;
   QLabel* captionOf(QWidget* control) const;
 
   // Подгонка: the cell that cuts no glyph at this SIZE, or the largest SIZE that this cell
@@ -61,6 +63,7 @@ class SettingsPart : public QObject {
   // The font's notices in the status line: a family substituted, codes without a glyph.
   void showFontNotice();
   void showPixelSize();
+  void showStaleTable();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -165,6 +165,7 @@ void TForm1::buildLayout() {
   column->addWidget(preview_->XPos);
   StatusBar1 = named(new QStatusBar, "StatusBar1", 0, 19);
   StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->addPermanentWidget(settings_->StaleTable);
   StatusBar1->addPermanentWidget(export_->FlashTotal);
   setStatusBar(StatusBar1);
 

@@ -4,6 +4,7 @@
 // names; a damaged project changes nothing and says which line, in Russian.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/code_page.h"
 #include "core/export_format.h"
 #include "shown_window.h"
 #include "ui/editor_document.h"
@@ -198,6 +200,30 @@ class ProjectWindowTest : public QObject {
     }
     QVERIFY(document.table().mask(*settings.rowOfCode('H'), 0).pixel(0));
     QCOMPARE(document.table().width(*settings.rowOfCode('l')), 9);
+  }
+
+  // A code page switched without a capture: the window says the table is from other settings,
+  // and the header names the page the glyphs were captured in; a capture ends it.
+  void staleTableIsSaid() {
+    QTemporaryDir dir;
+    const QString rfont = dir.filePath(QStringLiteral("stale.rfont"));
+    writeAll(rfont, project(kDejaVu, QStringLiteral("size 12pt\nrange 192-223\nheight 16\nmax-width 16\n"),
+                            QStringLiteral("format c\n")));
+    Form form;
+    form.window->openFile(rfont);
+    QLabel* stale = form.at<QLabel>("StaleTable");
+    QVERIFY(stale->isHidden());
+    form.at<QComboBox>("CodePage")->setCurrentIndex(static_cast<int>(core::CodePageId::Koi8R));
+    QVERIFY(!stale->isHidden());
+    QCOMPARE(stale->text(), QStringLiteral("Таблица от других настроек: нажмите ЗАГРУЗИТЬ В ТАБЛИЦУ"));
+    std::string header = form.preview();
+    QVERIFY2(header.find("codes 192 ... 223 of Windows-1251") != std::string::npos, header.substr(0, 200).c_str());
+    form.at<QAbstractButton>("BitMapOnTable")->click();
+    QVERIFY(stale->isHidden());
+    header = form.preview();
+    QVERIFY2(header.find("codes 192 ... 223 of KOI8-R") != std::string::npos, header.substr(0, 200).c_str());
+    form.doc().undo();
+    QVERIFY(!stale->isHidden());
   }
 
   // A damaged project: one Russian message naming the line, and the window as it was.
