@@ -57,7 +57,7 @@ const GlyphClip* ClipReport::find(int code) const {
   return found == glyphs.end() ? nullptr : &*found;
 }
 
-ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
+ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer, KeptCharacters keep) {
   rasterizer.setFont(fontRequest(settings));
   ClipReport report;
   const int fontY = settings.fontY, fontXMax = settings.fontXMax, offset = settings.offset;
@@ -91,6 +91,7 @@ ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer) {
   };
   for (int row = 1; row <= settings.characterCount(); ++row) {
     const char32_t character = characterOfRow(settings, row);
+    if (keep && keep->find(character) == std::u32string_view::npos) continue;  // left empty: nothing to cut
     natural = std::max(rasterizer.textWidth(std::u32string_view(&character, 1)) + settings.addPixelsX, 0);
     clip = GlyphClip{};
     clip.code = settings.codeOfRow(row);
@@ -170,8 +171,8 @@ std::string clipReportText(const ClipReport& report) {
   return text;
 }
 
-Settings fitCell(const Settings& settings, TextRasterizer& rasterizer) {
-  const ClipReport report = clipReport(settings, rasterizer);
+Settings fitCell(const Settings& settings, TextRasterizer& rasterizer, KeptCharacters keep) {
+  const ClipReport report = clipReport(settings, rasterizer, keep);
   Settings fitted = settings;
   if (!report.neededFontY) return fitted;  // no ink: any cell holds it
   if (!rules::kFontY.admits(*report.neededFontY) || !rules::kOffset.admits(report.neededOffset) ||
@@ -187,12 +188,14 @@ Settings fitCell(const Settings& settings, TextRasterizer& rasterizer) {
   return fitted;
 }
 
-Settings fitSize(const Settings& settings, TextRasterizer& rasterizer) {
-  // At `size`: the settings with the offset that keeps every glyph whole, if one does.
-  const auto fitsAt = [&](int size) -> std::optional<Settings> {
+Settings fitSize(const Settings& settings, TextRasterizer& rasterizer, KeptCharacters keep) {
+  // At `size` in the unit `pixels` says: the settings with the offset that keeps every glyph
+  // whole, if one does.
+  const auto fitsAt = [&](int size, bool pixels) -> std::optional<Settings> {
     Settings at = settings;
     at.size.set(size);
-    const ClipReport report = clipReport(at, rasterizer);
+    at.sizeInPixels = pixels;
+    const ClipReport report = clipReport(at, rasterizer, keep);
     if (!report.neededFontY) return at;
     if (*report.neededFontY > settings.fontY || report.neededFontXMax > settings.fontXMax) return std::nullopt;
     at.autoOffset = false;
@@ -201,22 +204,36 @@ Settings fitSize(const Settings& settings, TextRasterizer& rasterizer) {
     return at;
   };
   // Larger sizes need larger cells: the largest size that fits is found by halving.
-  std::optional<Settings> best = fitsAt(1);
-  if (!best) {
+  const auto largest = [&](bool pixels) -> std::optional<Settings> {
+    std::optional<Settings> best = fitsAt(1, pixels);
+    if (!best) return std::nullopt;
+    int low = 1, high = rules::kSize.maximum;
+    while (low < high) {
+      const int middle = (low + high + 1) / 2;
+      if (auto fits = fitsAt(middle, pixels)) {
+        low = middle;
+        best = std::move(fits);
+      } else {
+        high = middle - 1;
+      }
+    }
+    return best;
+  };
+  const std::optional<Settings> inPixels = largest(true);
+  if (!inPixels) {
     throw Error("Even SIZE 1 cuts glyphs in FONT_Y " + toDecimal(settings.fontY) + " x FONT_X_MAX " +
                 toDecimal(settings.fontXMax));
   }
-  int low = 1, high = rules::kSize.maximum;
-  while (low < high) {
-    const int middle = (low + high + 1) / 2;
-    if (auto fits = fitsAt(middle)) {
-      low = middle;
-      best = std::move(fits);
-    } else {
-      high = middle - 1;
-    }
+  if (settings.sizeInPixels) return *inPixels;
+  // The settings' points where a whole point size is as large: the unit the user chose stays.
+  const auto pixelsOf = [&](const Settings& at) {
+    rasterizer.setFont(fontRequest(at));
+    return rasterizer.fontFacts().pixelsPerEm;
+  };
+  if (const std::optional<Settings> inPoints = largest(false); inPoints && pixelsOf(*inPoints) >= pixelsOf(*inPixels)) {
+    return *inPoints;
   }
-  return *best;
+  return *inPixels;
 }
 
 }  // namespace core

@@ -11,6 +11,7 @@
 #include <bitset>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/row_mask.h"
@@ -55,20 +56,26 @@ struct ClipReport {
   const GlyphClip* find(int code) const;
 };
 
-// Renders every character of the range as capture does and reports what it loses.
-ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer);
+// The characters whose glyphs count: all of the range when none.
+using KeptCharacters = std::optional<std::u32string_view>;
+
+// Renders every character of the range (of those kept) as capture does and reports what it
+// loses.
+ClipReport clipReport(const Settings& settings, TextRasterizer& rasterizer, KeptCharacters keep = std::nullopt);
 
 // The report as the command line prints it: "glyphs cut by the cell (N): CODE ...", "glyphs cut
 // by their width (N): CODE ...", and "the font needs FONT_Y H with offset O and FONT_X_MAX W to
 // cut nothing" after the first; a line only where there is something to say.
 std::string clipReportText(const ClipReport& report);
 
-// The cell that cuts nothing at these settings' SIZE: FONT_Y, FONT_X_MAX and a fixed offset.
-// Throws core::Error when no cell of the settings' ranges can hold the font.
-Settings fitCell(const Settings& settings, TextRasterizer& rasterizer);
+// The cell that cuts no glyph kept at these settings' SIZE: FONT_Y, FONT_X_MAX and a fixed
+// offset. Throws core::Error when no cell of the settings' ranges can hold the font.
+Settings fitCell(const Settings& settings, TextRasterizer& rasterizer, KeptCharacters keep = std::nullopt);
 
-// The largest SIZE (in the settings' unit) at which nothing is cut in their FONT_Y x FONT_X_MAX,
-// with the offset that achieves it. Throws core::Error when even SIZE 1 cuts.
-Settings fitSize(const Settings& settings, TextRasterizer& rasterizer);
+// The largest SIZE at which no glyph kept is cut in the settings' FONT_Y x FONT_X_MAX, with the
+// offset that achieves it. Found in pixels: in the settings' points where a whole point size
+// draws as many pixels, else in pixels (14 px fits where 10 pt draws 13 and 11 pt 15). Throws
+// core::Error when even SIZE 1 cuts.
+Settings fitSize(const Settings& settings, TextRasterizer& rasterizer, KeptCharacters keep = std::nullopt);
 
 }  // namespace core

@@ -143,17 +143,19 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
     fitted.offset.set(fitOffset(fitted, rasterizer));
     apply({fitted, {}});
   }
+  // The fits look at the glyphs kept: what is left empty needs no room.
+  const KeptCharacters kept = job.keep ? KeptCharacters(*job.keep) : std::nullopt;
   if (job.fit == CellFit::SmallestCell) {
-    apply({fitCell(document.settings(), rasterizer), {}});
+    apply({fitCell(document.settings(), rasterizer, kept), {}});
   } else if (job.fit == CellFit::LargestSize) {
-    apply({fitSize(document.settings(), rasterizer), {}});
+    apply({fitSize(document.settings(), rasterizer, kept), {}});
   }
   captureGlyphs(document.settings(), rasterizer, apply);
   apply(normaliseEdit(document));
   if (std::vector<UnreadableGlyph> unreadable = rasterizer.unreadableGlyphs(); !unreadable.empty()) {
     notice(FontNotice::Kind::UnreadableGlyphs).glyphs = std::move(unreadable);
   }
-  made.clips = clipReport(document.settings(), rasterizer);
+  made.clips = clipReport(document.settings(), rasterizer, kept);
   made.fontAscent = rasterizer.fontFacts().ascent;
 
   // A font that has glyphs for the range and drew not one pixel of them (a colour or vector
@@ -173,11 +175,6 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
   if (job.keep) {
     const std::u32string& keep = *job.keep;
     for (FontNotice& found : keepOnly(document, keep, apply)) notice(found.kind) = std::move(found);
-    // A glyph left out loses nothing that matters.
-    const CodePage& page = codePage(document.settings().codePage);
-    std::erase_if(made.clips.glyphs, [&](const GlyphClip& clip) {
-      return keep.find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
-    });
   }
   made.baseline = document;
   if (!job.corrections.empty()) {

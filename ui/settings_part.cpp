@@ -42,6 +42,12 @@ QString changeText(const QString& name, const QString& before, const QString& af
   return name + QLatin1Char(' ') + before + QStringLiteral(" → ") + after;
 }
 
+// The characters a fit looks at: those the document keeps, else all.
+core::KeptCharacters keptCharacters(const EditorDocument& document) {
+  const std::optional<std::u32string>& keep = document.document().project().keep;
+  return keep ? core::KeptCharacters(*keep) : std::nullopt;
+}
+
 QString onOff(bool on) { return on ? QStringLiteral("вкл.") : QStringLiteral("выкл."); }
 
 }  // namespace
@@ -352,7 +358,7 @@ void SettingsPart::BitMapOnTableClick() {
 
 void SettingsPart::FitCellClick() {
   EditorDocument& document = context_.document;
-  const core::Settings fitted = core::fitCell(document.settings(), context_.rasterizer);
+  const core::Settings fitted = core::fitCell(document.settings(), context_.rasterizer, keptCharacters(document));
   document.perform(QStringLiteral("Подгонка ячейки"), [&] {
     document.apply({fitted, {}});
     context_.refresh();
@@ -361,7 +367,7 @@ void SettingsPart::FitCellClick() {
 
 void SettingsPart::FitSizeClick() {
   EditorDocument& document = context_.document;
-  const core::Settings fitted = core::fitSize(document.settings(), context_.rasterizer);
+  const core::Settings fitted = core::fitSize(document.settings(), context_.rasterizer, keptCharacters(document));
   document.perform(QStringLiteral("Подгонка размера"), [&] {
     document.apply({fitted, {}});
     context_.refresh();

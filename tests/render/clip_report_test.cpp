@@ -146,8 +146,10 @@ TEST(ClipReport, FittedSizesCutNothingAndAreTheLargest) {
     int fontY, fontXMax;
     bool pixels;
   };
-  for (const Case& c : {Case{"DejaVu Sans", 16, 16, false}, Case{"Liberation Sans", 12, 8, false},
-                        Case{"DejaVu Sans", 24, 16, true}}) {
+  std::vector<Case> cases = {{"DejaVu Sans", 16, 16, false}, {"Liberation Sans", 12, 8, false}, {"DejaVu Sans", 24, 16, true}};
+  // Cells whose largest size lies between two whole point sizes' pixels.
+  for (int fontY = 16; fontY <= 36; fontY += 2) cases.push_back({"DejaVu Sans", fontY, 32, false});
+  for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.fontY) + " x " + std::to_string(c.fontXMax));
     core::Settings start = settingsOf(c.family, 12, c.fontY, c.fontXMax, 0);
     start.sizeInPixels = c.pixels;
@@ -157,9 +159,37 @@ TEST(ClipReport, FittedSizesCutNothingAndAreTheLargest) {
     larger.size.set(fitted.size + 1);
     const core::ClipReport next = core::clipReport(larger, rasterizer);
     EXPECT_TRUE(*next.neededFontY > c.fontY || next.neededFontXMax > c.fontXMax);
+    // Nor does one pixel more fit, whatever unit the fit stayed in.
+    rasterizer.setFont(core::fontRequest(fitted));
+    core::Settings pixelMore = fitted;
+    pixelMore.sizeInPixels = true;
+    pixelMore.size.set(rasterizer.fontFacts().pixelsPerEm + 1);
+    const core::ClipReport beyond = core::clipReport(pixelMore, rasterizer);
+    EXPECT_TRUE(*beyond.neededFontY > c.fontY || beyond.neededFontXMax > c.fontXMax) << pixelMore.size.value() << " px";
   }
   core::Settings tiny = settingsOf("DejaVu Sans", 12, 1, 8, 0);
   EXPECT_THROW(core::fitSize(tiny, rasterizer), std::exception);
+}
+
+// Fits look only at the glyphs kept: digits need a lower cell than the range's accented capitals,
+// and the size that fits them is larger; the report names no glyph left out.
+TEST(ClipReport, FitsLookOnlyAtTheGlyphsKept) {
+  render::FreeTypeRasterizer rasterizer;
+  core::Settings settings = settingsOf("", 16, 16, 16, 0);
+  settings.fontFile = kDejaVu;
+  settings.asciiStart.set(32), settings.asciiEnd.set(255);
+  const std::u32string digits = U"0123456789";
+  const core::Settings whole = core::fitCell(settings, rasterizer);
+  const core::Settings kept = core::fitCell(settings, rasterizer, digits);
+  EXPECT_LT(kept.fontY, whole.fontY);
+  EXPECT_LE(kept.fontXMax, whole.fontXMax);
+  for (const core::GlyphClip& clip : core::clipReport(settings, rasterizer, digits).glyphs) {
+    EXPECT_NE(digits.find(core::toUnicode(static_cast<std::uint8_t>(clip.code))), std::u32string::npos) << clip.code;
+  }
+  core::Settings cell = settings;
+  cell.size.set(12);
+  cell.fontY.set(12), cell.fontXMax.set(8);
+  EXPECT_GT(core::fitSize(cell, rasterizer, digits).size, core::fitSize(cell, rasterizer).size);
 }
 
 // A pixel size is the em in pixels whatever the resolution: 16 px is 12 pt at 96 dpi.
