@@ -103,6 +103,10 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
   FontSelect->setAccessibleName(QStringLiteral("Список шрифтов"));
   FontSelect->hide();
   FontSelect->viewport()->installEventFilter(this);
+  // Enter (or a double click) picks the line as a click does: a font can be chosen by keyboard.
+  connect(FontSelect, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    if (FontSelect->isVisible()) context_.command([this, item] { FontSelectMouseUp(item); });
+  });
 
   context.committers.push_back([this] {
     for (SpinEdit* control : {FontIndexStart, FontIndexEnd, YMax, XMax, FontSize, AddPixelsX, Offset}) {
@@ -404,7 +408,12 @@ void SettingsPart::FontSelectButtonClick() {
     item->setData(kPixelsRole, font.pixels);
     item->setToolTip(QString::fromStdString(font.file));
   }
+  // The font in use is the current line, and the list takes the keys.
+  const QString current = QString::fromStdString(context_.document.settings().fontName);
+  const QList<QListWidgetItem*> same = FontSelect->findItems(current, Qt::MatchFixedString);
+  FontSelect->setCurrentItem(same.isEmpty() ? FontSelect->item(0) : same.front());
   FontSelect->show();
+  FontSelect->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsPart::FontSelectMouseUp(QListWidgetItem* item) {

@@ -17,7 +17,7 @@
 namespace ui {
 
 void TForm1::buildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
   file->addAction(files_->openAction);
   file->addAction(files_->saveAction);
   file->addAction(files_->saveAsAction);
@@ -32,7 +32,7 @@ void TForm1::buildMenus() {
   quit->setShortcut(QKeySequence::Quit);
   connect(quit, &QAction::triggered, this, &QWidget::close);
 
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
   QAction* undo = document_->createUndoAction(this, QStringLiteral("Отменить"));
   undo->setShortcut(QKeySequence::Undo);
   QAction* redo = document_->createRedoAction(this, QStringLiteral("Повторить"));
@@ -53,7 +53,7 @@ void TForm1::buildMenus() {
   QAction* copy = edit->addAction(QStringLiteral("Копировать текст"));
   connect(copy, &QAction::triggered, this, [this] { context_->command([this] { export_->CopyInBufferClick(); }); });
 
-  QMenu* fit = menuBar()->addMenu(QStringLiteral("Подгонка"));
+  QMenu* fit = menuBar()->addMenu(QStringLiteral("П&одгонка"));
   const auto fitEntry = [this, fit](const QString& text, const QString& tip, void (SettingsPart::*handler)(),
                                     const char* name) {
     QAction* entry = fit->addAction(text);
@@ -71,8 +71,19 @@ void TForm1::buildMenus() {
            QStringLiteral("Наибольший SIZE, при котором ни один глиф не обрезан в этой ячейке"),
            &SettingsPart::FitSizeClick, "FitSize");
 
-  QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
   view->addAction(export_->autoRefresh);
+
+  // F10 opens the menu bar at its first menu, as on other desktops.
+  auto* openMenuBar = new QAction(this);
+  openMenuBar->setObjectName(QStringLiteral("OpenMenuBar"));
+  openMenuBar->setShortcut(QKeySequence(Qt::Key_F10));
+  openMenuBar->setShortcutContext(Qt::WindowShortcut);
+  addAction(openMenuBar);
+  connect(openMenuBar, &QAction::triggered, this, [this] {
+    menuBar()->setFocus(Qt::MenuBarFocusReason);
+    menuBar()->setActiveAction(menuBar()->actions().constFirst());
+  });
 }
 
 }  // namespace ui

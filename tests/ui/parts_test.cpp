@@ -274,6 +274,29 @@ class PartsTest : public QObject {
     QVERIFY(keys.contains(QKeySequence(QKeySequence::Open)));
     QVERIFY(keys.contains(QKeySequence(QKeySequence::Undo)));
     QVERIFY(!form.at("SaveAs")->toolTip().endsWith(QStringLiteral("()")));
+
+    // Every menu has its letter, and F10 opens the first.
+    for (QAction* menu : form.window->menuBar()->actions()) QVERIFY2(menu->text().contains(u'&'), qPrintable(menu->text()));
+    QTest::keyClick(form.window.get(), Qt::Key_F10);
+    QCOMPARE(form.window->menuBar()->activeAction(), form.window->menuBar()->actions().constFirst());
+    QTest::keyClick(form.window->menuBar(), Qt::Key_Escape);
+
+    // The font list by keyboard: it opens on the font in use; a line chosen with the arrows and
+    // Enter becomes the font, as one undo step.
+    QTest::mouseClick(form.at<QAbstractButton>("FontSelectButton"), Qt::LeftButton);
+    auto* fonts = form.at<QListWidget>("FontSelect");
+    QVERIFY(fonts->hasFocus());
+    const QList<QListWidgetItem*> dejaVu = fonts->findItems(QStringLiteral("DejaVu Sans Mono"), Qt::MatchFixedString);
+    QVERIFY(!dejaVu.isEmpty());
+    fonts->setCurrentItem(dejaVu.front());
+    QTest::keyClick(fonts, Qt::Key_Down);
+    const QString chosen = fonts->currentItem()->data(Qt::UserRole).toString().isEmpty()
+                               ? fonts->currentItem()->text()
+                               : fonts->currentItem()->data(Qt::UserRole).toString();
+    QTest::keyClick(fonts, Qt::Key_Return);
+    QVERIFY(fonts->isHidden());
+    QCOMPARE(QString::fromStdString(form.doc().settings().fontName), chosen);
+    QVERIFY(form.doc().undoText().startsWith(QStringLiteral("Шрифт")));
   }
 
   // A 16-pixel font typed as such; the glyphs the cell cuts marked in the table, counted in the
