@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,22 @@ class FakeRasterizer : public core::TextRasterizer {
   int cellHeight_;
   std::map<char32_t, Glyph> glyphs_;
 };
+
+// A font of boxes for window tests that need glyphs but not FreeType's: every character from
+// U+0021 on a frame 6 wide and `cellHeight - 2` high, its code's low bits in its middle row so
+// that no two neighbours look alike; the space is blank.
+inline std::unique_ptr<FakeRasterizer> boxFont(int cellHeight = 16) {
+  auto font = std::make_unique<FakeRasterizer>(cellHeight);
+  for (char32_t c = U'!'; c <= U'\u044F'; ++c) {
+    std::vector<std::string> rows(static_cast<std::size_t>(cellHeight - 2), "#....#");
+    rows.front() = rows.back() = "######";
+    std::string& middle = rows[rows.size() / 2];
+    for (int bit = 0; bit < 4; ++bit) middle[static_cast<std::size_t>(1 + bit)] = (c >> bit) & 1 ? '#' : '.';
+    font->add(c, {7, std::move(rows)});
+  }
+  font->add(U' ', {4, {}});
+  return font;
+}
 
 // The image's rows as '#' for pure black and '.' for anything else.
 inline std::vector<std::string> picture(const core::Image& image) {

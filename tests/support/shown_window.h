@@ -15,10 +15,11 @@ struct ShownWindow {
   ScriptedDialogs* dialogs;
   std::unique_ptr<ui::TForm1> window;
 
-  ShownWindow() {
+  // `rasterizer`: what draws the fonts; FreeType's when none.
+  explicit ShownWindow(std::unique_ptr<core::TextRasterizer> rasterizer = nullptr) {
     auto owned = std::make_unique<ScriptedDialogs>();
     dialogs = owned.get();
-    window = std::make_unique<ui::TForm1>(std::move(owned));
+    window = std::make_unique<ui::TForm1>(std::move(owned), nullptr, std::move(rasterizer));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qFatal("window not shown");
   }

@@ -12,6 +12,7 @@
 
 #include "core/document.h"
 #include "scripted_dialogs.h"
+#include "fake_rasterizer.h"
 #include "shown_window.h"
 #include "ui/export_text_view.h"
 #include "ui/pixel_editor.h"
@@ -35,6 +36,9 @@ class PaintCounter : public QObject {
 };
 
 struct Form : testing_support::ShownWindow {
+  // Over a font of boxes unless a test needs FreeType's fonts (nullptr).
+  explicit Form(std::unique_ptr<core::TextRasterizer> rasterizer = testing_support::boxFont())
+      : ShownWindow(std::move(rasterizer)) {}
   QString cell(int column, int tableRow) const {
     return at<QTableView>("FontTable")->model()->index(tableRow - 1, column).data().toString();
   }
@@ -100,7 +104,7 @@ class CommandsTest : public QObject {
   void aTypedFontNameIsWhatEveryCommandUses() {
     QFETCH(QString, command);
     const QString family = QStringLiteral("DejaVu Serif");
-    Form typed, committed;
+    Form typed(nullptr), committed(nullptr);  // FreeType's fonts
     if (command == QLatin1String("FindOffset")) {
       for (Form* form : {&typed, &committed}) {
         form->at<QCheckBox>("AutoOffset")->click();  // the offset moves only when asked
@@ -277,7 +281,7 @@ class CommandsTest : public QObject {
   }
 
   void theStatusBarNamesAFamilyUsedInstead() {
-    Form form;
+    Form form(nullptr);  // FreeType's fonts
     QCOMPARE(form.status(),
              QStringLiteral("шрифт «Arial» не установлен, используется «Liberation Sans»"));
     form.type("FontName", QStringLiteral("No Such Family"));

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include "core/document.h"
+#include "fake_rasterizer.h"
 #include "scripted_dialogs.h"
 #include "shown_window.h"
 #include "ui/editor_document.h"
@@ -35,7 +36,9 @@ namespace {
 
 using testing_support::ScriptedDialogs;
 
+// The window over a font of boxes: editing needs glyphs, not FreeType's.
 struct Form : testing_support::ShownWindow {
+  Form() : ShownWindow(testing_support::boxFont()) {}
   ui::PixelEditor* editor() const { return at<ui::PixelEditor>("EditMemo"); }
   ui::EditorDocument* undo() const { return &window->editorDocument(); }
   const core::Document& document() const { return window->document(); }
@@ -449,6 +452,7 @@ class EditingTest : public QObject {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("state.ini"));
     const QString project = dir.filePath(QStringLiteral("digits.rfont"));
+    bool corrected = false;  // the corner pixel of '0' as the hand correction left it
     {
       Form form;
       form.window->setStateStore(std::make_unique<QSettings>(ini, QSettings::IniFormat));
@@ -462,7 +466,10 @@ class EditingTest : public QObject {
       form.at<QLineEdit>("FontName")->setText(QStringLiteral("DejaVu Serif"));
       QTest::keyClick(form.at("FontName"), Qt::Key_Return);
       form.capture();
+      const bool captured = form.document().table().mask(1, 0).pixel(0);
       QTest::mouseClick(form.editor(), Qt::LeftButton, {}, form.centre(0, 0));  // a hand correction
+      corrected = form.document().table().mask(1, 0).pixel(0);
+      QCOMPARE(corrected, !captured);
       form.at<QAbstractButton>("c")->click();
       form.at<QLineEdit>("ExportName")->setText(QStringLiteral("digits"));
       form.at<QComboBox>("ExportLayout")->setCurrentIndex(1);
@@ -502,7 +509,7 @@ class EditingTest : public QObject {
     QVERIFY(again.at<QAbstractButton>("c")->isChecked());
     QCOMPARE(again.at<QLineEdit>("ExportName")->text(), QStringLiteral("digits"));
     QCOMPARE(again.at<QComboBox>("ExportLayout")->currentIndex(), 1);
-    QVERIFY(again.document().table().mask(1, 0).pixel(0));  // the correction over the capture
+    QCOMPARE(again.document().table().mask(1, 0).pixel(0), corrected);  // the correction over the capture
     QCOMPARE(again.undo()->undoText(), QStringLiteral("Открытие проекта digits.rfont"));
     QVERIFY(!again.window->isWindowModified());
     QVERIFY(again.window->windowTitle().startsWith(QStringLiteral("digits.rfont")));

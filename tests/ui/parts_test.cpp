@@ -28,6 +28,7 @@
 #include "core/font_reading.h"
 #include "core/font_sheet.h"
 #include "core/table_edits.h"
+#include "fake_rasterizer.h"
 #include "shown_window.h"
 #include "ui/editor_document.h"
 #include "ui/export_text_view.h"
@@ -39,6 +40,9 @@
 namespace {
 
 struct Form : testing_support::ShownWindow {
+  // Over a font of boxes unless a test needs FreeType's fonts (nullptr).
+  explicit Form(std::unique_ptr<core::TextRasterizer> rasterizer = testing_support::boxFont())
+      : ShownWindow(std::move(rasterizer)) {}
   ui::EditorDocument& doc() const { return window->editorDocument(); }
   ui::ExportTextView* view() const { return at<ui::ExportTextView>("TextPreView"); }
   QLabel* staleMark() const { return at<QLabel>("StaleMark"); }
@@ -302,7 +306,7 @@ class PartsTest : public QObject {
   // A 16-pixel font typed as such; the glyphs the cell cuts marked in the table, counted in the
   // status line and shown in the editor; the fits in the Подгонка menu, each one undo step.
   void cutGlyphsAreMarkedAndFitted() {
-    Form form;
+    Form form(nullptr);  // FreeType's fonts
     auto* name = form.at<QLineEdit>("FontName");
     name->setText(QStringLiteral("DejaVu Sans"));
     QTest::keyClick(name, Qt::Key_Return);
@@ -428,7 +432,7 @@ class PartsTest : public QObject {
   // at its own size, which SIZE then shows and does not change, and upright; a family typed
   // looks up again.
   void bitmapFontsFromTheList() {
-    Form form;
+    Form form(nullptr);  // FreeType's fonts
     form.at<QAbstractButton>("Italic")->click();
     QVERIFY(form.doc().settings().italic);
     form.at<QAbstractButton>("FontSelectButton")->click();
