@@ -25,11 +25,11 @@
 #include <fstream>
 #include <random>
 
-#include "core/code_page.h"
-#include "core/document.h"
-#include "core/export_format.h"
-#include "core/glyph_table.h"
-#include "core/settings.h"
+#include "core/text/code_page.h"
+#include "core/document/document.h"
+#include "core/formats/export_format.h"
+#include "core/document/glyph_table.h"
+#include "core/document/settings.h"
 #include "scripted_dialogs.h"
 #include "ui/editor_document.h"
 #include "ui/export_text_view.h"

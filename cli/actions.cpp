@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "core/document.h"
-#include "core/error.h"
-#include "core/file_io.h"
-#include "core/flash_budget.h"
-#include "core/font_reading.h"
-#include "core/glyph_subset.h"
-#include "core/save.h"
-#include "core/table_edits.h"
-#include "core/table_file.h"
+#include "core/document/document.h"
+#include "core/text/error.h"
+#include "core/text/file_io.h"
+#include "core/formats/flash_budget.h"
+#include "core/formats/font_reading.h"
+#include "core/document/glyph_subset.h"
+#include "core/formats/save.h"
+#include "core/document/table_edits.h"
+#include "core/formats/table_file.h"
 
 namespace cli {
 namespace {

@@ -9,11 +9,11 @@
 #include "cli/options.h"
 #include "cli/output.h"
 
-#include "core/clip_report.h"
-#include "core/document.h"
-#include "core/font_job.h"
-#include "core/font_reading.h"
-#include "core/project.h"
+#include "core/font/clip_report.h"
+#include "core/document/document.h"
+#include "core/font/font_job.h"
+#include "core/formats/font_reading.h"
+#include "core/document/project.h"
 
 namespace cli {
 

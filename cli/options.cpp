@@ -3,9 +3,9 @@
 #include <functional>
 #include <map>
 
-#include "core/decimal.h"
-#include "core/error.h"
-#include "core/file_io.h"
+#include "core/text/decimal.h"
+#include "core/text/error.h"
+#include "core/text/file_io.h"
 
 namespace cli {
 namespace {

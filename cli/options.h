@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/export_format.h"
-#include "core/font_job.h"
-#include "core/settings.h"
+#include "core/formats/export_format.h"
+#include "core/font/font_job.h"
+#include "core/document/settings.h"
 
 namespace cli {
 

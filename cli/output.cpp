@@ -1,7 +1,7 @@
 #include "cli/output.h"
 
-#include "core/decimal.h"
-#include "core/file_io.h"
+#include "core/text/decimal.h"
+#include "core/text/file_io.h"
 
 #include <cerrno>
 

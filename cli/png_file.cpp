@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/error.h"
+#include "core/text/error.h"
 
 namespace cli {
 namespace {

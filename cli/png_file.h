@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/font_sheet.h"
+#include "core/font/font_sheet.h"
 
 namespace cli {
 

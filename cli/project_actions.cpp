@@ -3,14 +3,14 @@
 // build would write.
 
 #include "cli/actions.h"
-#include "core/decimal.h"
-#include "core/error.h"
-#include "core/file_io.h"
-#include "core/font_reading.h"
-#include "core/path_text.h"
-#include "core/project.h"
-#include "core/save.h"
-#include "core/table_edits.h"
+#include "core/text/decimal.h"
+#include "core/text/error.h"
+#include "core/text/file_io.h"
+#include "core/formats/font_reading.h"
+#include "core/text/path_text.h"
+#include "core/document/project.h"
+#include "core/formats/save.h"
+#include "core/document/table_edits.h"
 
 namespace cli {
 namespace {

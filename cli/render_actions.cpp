@@ -1,8 +1,8 @@
 
 #include "cli/actions.h"
-#include "core/clip_report.h"
-#include "core/error.h"
-#include "core/font_job.h"
+#include "core/font/clip_report.h"
+#include "core/text/error.h"
+#include "core/font/font_job.h"
 #include "render/font_lookup.h"
 #include "render/freetype_rasterizer.h"
 

@@ -3,14 +3,14 @@
 
 #include "cli/actions.h"
 #include "cli/png_file.h"
-#include "core/error.h"
-#include "core/file_io.h"
-#include "core/font_reading.h"
-#include "core/font_sheet.h"
-#include "core/glyph_subset.h"
-#include "core/project.h"
-#include "core/save.h"
-#include "core/table_edits.h"
+#include "core/text/error.h"
+#include "core/text/file_io.h"
+#include "core/formats/font_reading.h"
+#include "core/font/font_sheet.h"
+#include "core/document/glyph_subset.h"
+#include "core/document/project.h"
+#include "core/formats/save.h"
+#include "core/document/table_edits.h"
 
 namespace cli {
 

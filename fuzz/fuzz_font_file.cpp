@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/error.h"
+#include "core/text/error.h"
 #include "render/freetype_rasterizer.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/capture.h"
-#include "core/delta.h"
-#include "core/document.h"
-#include "core/error.h"
-#include "core/glyph_subset.h"
-#include "core/history.h"
-#include "core/pixel_edit.h"
-#include "core/table_edits.h"
-#include "core/table_file.h"
+#include "core/font/capture.h"
+#include "core/document/delta.h"
+#include "core/document/document.h"
+#include "core/text/error.h"
+#include "core/document/glyph_subset.h"
+#include "core/document/history.h"
+#include "core/document/pixel_edit.h"
+#include "core/document/table_edits.h"
+#include "core/formats/table_file.h"
 #include "tests/support/fake_rasterizer.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
-#include "core/project.h"
-#include "core/table_edits.h"
+#include "core/text/error.h"
+#include "core/document/project.h"
+#include "core/document/table_edits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -7,8 +7,8 @@
 
 #include "cli/actions.h"
 #include "cli/options.h"
-#include "core/error.h"
-#include "core/export_format.h"
+#include "core/text/error.h"
+#include "core/formats/export_format.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/document.h"
-#include "core/error.h"
-#include "core/export_format.h"
-#include "core/font_reading.h"
-#include "core/table_edits.h"
+#include "core/document/document.h"
+#include "core/text/error.h"
+#include "core/formats/export_format.h"
+#include "core/formats/font_reading.h"
+#include "core/document/table_edits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

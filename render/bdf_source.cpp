@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "core/bdf_font.h"
-#include "core/error.h"
-#include "core/file_io.h"
-#include "core/font_charset.h"
+#include "core/formats/bdf_font.h"
+#include "core/text/error.h"
+#include "core/text/file_io.h"
+#include "core/font/font_charset.h"
 #include "render/font_error.h"
 #include "render/font_source.h"
 

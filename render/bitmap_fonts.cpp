@@ -11,7 +11,7 @@
 #include <system_error>
 #include <tuple>
 
-#include "core/path_text.h"
+#include "core/text/path_text.h"
 #include "render/font_lookup.h"
 
 namespace render {

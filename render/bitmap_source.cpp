@@ -12,8 +12,8 @@
 #include <optional>
 #include <strings.h>
 
-#include "core/font_charset.h"
-#include "core/text_rasterizer.h"
+#include "core/font/font_charset.h"
+#include "core/font/text_rasterizer.h"
 #include "render/font_error.h"
 #include "render/font_source.h"
 #include "render/freetype_face.h"

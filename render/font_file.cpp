@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/error.h"
+#include "core/text/error.h"
 #include "render/font_error.h"
 
 namespace render {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "core/error.h"
-#include "core/path_text.h"
+#include "core/text/error.h"
+#include "core/text/path_text.h"
 #include "render/font_error.h"
 #include "render/font_match_cache.h"
 #include "render/fontconfig_library.h"

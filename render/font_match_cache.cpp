@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/error.h"
-#include "core/file_io.h"
-#include "core/path_text.h"
+#include "core/text/error.h"
+#include "core/text/file_io.h"
+#include "core/text/path_text.h"
 
 namespace render {
 namespace {

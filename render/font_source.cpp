@@ -1,6 +1,6 @@
 #include "render/font_source.h"
 
-#include "core/error.h"
+#include "core/text/error.h"
 #include "render/font_error.h"
 #include "render/font_file.h"
 #include "render/freetype_face.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "core/code_page.h"
-#include "core/font_charset.h"
-#include "core/text_rasterizer.h"
+#include "core/text/code_page.h"
+#include "core/font/font_charset.h"
+#include "core/font/text_rasterizer.h"
 #include "render/mono_glyph.h"
 
 struct FT_LibraryRec_;

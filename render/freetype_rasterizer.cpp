@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/error.h"
+#include "core/text/error.h"
 #include "render/font_error.h"
 #include "render/font_lookup.h"
 #include "render/font_source.h"

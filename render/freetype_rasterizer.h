@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/font_charset.h"
-#include "core/text_rasterizer.h"
+#include "core/font/font_charset.h"
+#include "core/font/text_rasterizer.h"
 
 namespace render {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "core/row_mask.h"
+#include "core/document/row_mask.h"
 
 namespace render {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/glyph_width.h"
-#include "core/settings.h"
-#include "core/text_rasterizer.h"
+#include "core/document/glyph_width.h"
+#include "core/document/settings.h"
+#include "core/font/text_rasterizer.h"
 
 namespace render {
 

@@ -2,7 +2,7 @@
 // in a slot of its capture width followed by a grey separator column.
 #pragma once
 
-#include "core/image.h"
+#include "core/font/image.h"
 
 namespace core {
 struct Settings;

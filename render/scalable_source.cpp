@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/text_rasterizer.h"
+#include "core/font/text_rasterizer.h"
 #include "render/font_error.h"
 #include "render/font_source.h"
 #include "render/freetype_face.h"

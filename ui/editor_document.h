@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/clip_report.h"
-#include "core/document.h"
-#include "core/history.h"
+#include "core/font/clip_report.h"
+#include "core/document/document.h"
+#include "core/document/history.h"
 
 class QAction;
 

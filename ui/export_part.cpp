@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/document.h"
-#include "core/error.h"
-#include "core/flash_budget.h"
-#include "core/font_job.h"
-#include "core/table_edits.h"
+#include "core/document/document.h"
+#include "core/text/error.h"
+#include "core/formats/flash_budget.h"
+#include "core/font/font_job.h"
+#include "core/document/table_edits.h"
 #include "ui/editor_document.h"
 #include "ui/export_text_view.h"
 #include "ui/glyph_selection.h"

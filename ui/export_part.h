@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/document.h"
-#include "core/export_format.h"
+#include "core/document/document.h"
+#include "core/formats/export_format.h"
 
 class QAction;
 class QButtonGroup;

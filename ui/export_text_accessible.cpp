@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/classic_encoding.h"
+#include "core/formats/classic_encoding.h"
 #include "ui/export_text_view.h"
 
 namespace ui {

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "core/classic_encoding.h"
+#include "core/formats/classic_encoding.h"
 #include "ui/dialogs.h"
 #include "ui/export_text_accessible.h"
 

@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <QSettings>
 
-#include "core/file_io.h"
-#include "core/save.h"
-#include "core/font_reading.h"
+#include "core/text/file_io.h"
+#include "core/formats/save.h"
+#include "core/formats/font_reading.h"
 #include "ui/dialogs.h"
 #include "ui/editor_document.h"
 #include "ui/export_part.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/export_format.h"
+#include "core/formats/export_format.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "core/font_job.h"
+#include "core/font/font_job.h"
 
 namespace ui {
 

@@ -15,9 +15,9 @@
 
 #include <algorithm>
 
-#include "core/code_page.h"
-#include "core/glyph_subset.h"
-#include "core/table_edits.h"
+#include "core/text/code_page.h"
+#include "core/document/glyph_subset.h"
+#include "core/document/table_edits.h"
 #include "render/freetype_rasterizer.h"
 #include "ui/editor_document.h"
 #include "ui/glyph_selection.h"

@@ -7,8 +7,8 @@
 #include <QString>
 #include <vector>
 
-#include "core/document.h"
-#include "core/pixel_edit.h"
+#include "core/document/document.h"
+#include "core/document/pixel_edit.h"
 
 class QPushButton;
 class QTableView;

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QStringList>
 
-#include "core/classic_encoding.h"
-#include "core/code_page.h"
+#include "core/formats/classic_encoding.h"
+#include "core/text/code_page.h"
 #include "ui/editor_document.h"
 
 namespace ui {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/code_page.h"
+#include "core/text/code_page.h"
 #include "ui/editor_document.h"
 #include "ui/glyph_selection.h"
 #include "ui/zoom_input.h"

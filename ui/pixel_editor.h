@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/pixel_edit.h"
+#include "core/document/pixel_edit.h"
 
 namespace ui {
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "core/image.h"
+#include "core/font/image.h"
 
 namespace ui {
 

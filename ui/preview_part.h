@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "core/image.h"
+#include "core/font/image.h"
 
 class QLineEdit;
 class QScrollBar;

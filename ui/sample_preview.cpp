@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/code_page.h"
+#include "core/text/code_page.h"
 #include "ui/editor_document.h"
 
 namespace ui {

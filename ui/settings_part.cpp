@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/capture.h"
-#include "core/font_job.h"
-#include "core/code_page.h"
-#include "core/clip_report.h"
-#include "core/glyph_width.h"
-#include "core/offset_fit.h"
+#include "core/font/capture.h"
+#include "core/font/font_job.h"
+#include "core/text/code_page.h"
+#include "core/font/clip_report.h"
+#include "core/document/glyph_width.h"
+#include "core/font/offset_fit.h"
 #include "render/font_lookup.h"
 #include "render/freetype_rasterizer.h"
 #include "ui/editor_document.h"

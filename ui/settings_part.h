@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#include "core/settings.h"
+#include "core/document/settings.h"
 
 class QCheckBox;
 class QComboBox;

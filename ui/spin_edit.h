@@ -7,7 +7,7 @@
 #include <QProxyStyle>
 #include <QSpinBox>
 
-#include "core/settings.h"
+#include "core/document/settings.h"
 
 namespace ui {
 

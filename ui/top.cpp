@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "core/table_edits.h"
+#include "core/document/table_edits.h"
 #include "render/font_lookup.h"
 #include "render/freetype_rasterizer.h"
 #include "ui/editor_document.h"

@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "core/text_rasterizer.h"
+#include "core/font/text_rasterizer.h"
 #include "ui/dialogs.h"
 
 class QSettings;

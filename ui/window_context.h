@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/font_job.h"
+#include "core/font/font_job.h"
 
 class QStatusBar;
 class QWidget;

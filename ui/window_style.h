@@ -8,7 +8,7 @@
 #include <QString>
 #include <QToolBar>
 
-#include "core/export_format.h"
+#include "core/formats/export_format.h"
 
 namespace ui {
 

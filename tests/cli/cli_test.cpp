@@ -9,9 +9,9 @@
 #include "cli/actions.h"
 #include "run_cli.h"
 #include "cli/options.h"
-#include "core/classic_encoding.h"
-#include "core/document.h"
-#include "core/table_file.h"
+#include "core/formats/classic_encoding.h"
+#include "core/document/document.h"
+#include "core/formats/table_file.h"
 #include "scratch_folder.h"
 
 namespace cli {

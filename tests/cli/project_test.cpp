@@ -12,9 +12,9 @@
 
 #include "cli/actions.h"
 #include "run_cli.h"
-#include "core/document.h"
-#include "core/font_reading.h"
-#include "core/font_sheet.h"
+#include "core/document/document.h"
+#include "core/formats/font_reading.h"
+#include "core/font/font_sheet.h"
 #include "scratch_folder.h"
 
 namespace cli {

@@ -1,8 +1,8 @@
-#include "core/capture.h"
+#include "core/font/capture.h"
 
 #include <gtest/gtest.h>
 
-#include "core/offset_fit.h"
+#include "core/font/offset_fit.h"
 #include "fake_rasterizer.h"
 #include "test_support.h"
 

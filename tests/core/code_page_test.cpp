@@ -1,5 +1,5 @@
-#include "core/classic_encoding.h"
-#include "core/code_page.h"
+#include "core/formats/classic_encoding.h"
+#include "core/text/code_page.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

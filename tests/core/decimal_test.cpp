@@ -1,8 +1,8 @@
-#include "core/decimal.h"
+#include "core/text/decimal.h"
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
+#include "core/text/error.h"
 
 namespace core {
 namespace {

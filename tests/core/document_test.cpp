@@ -1,14 +1,14 @@
 // Every write goes through the document: what it changed is reported, and the inverse it
 // returns, applied back, restores the document exactly and returns the edit's effect again.
-#include "core/document.h"
+#include "core/document/document.h"
 
 #include <gtest/gtest.h>
 
-#include "core/capture.h"
-#include "core/delta.h"
-#include "core/history.h"
-#include "core/pixel_edit.h"
-#include "core/table_file.h"
+#include "core/font/capture.h"
+#include "core/document/delta.h"
+#include "core/document/history.h"
+#include "core/document/pixel_edit.h"
+#include "core/formats/table_file.h"
 #include "fake_rasterizer.h"
 #include "test_support.h"
 

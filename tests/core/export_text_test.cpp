@@ -1,12 +1,12 @@
-#include "core/export_text.h"
+#include "core/formats/export_text.h"
 
 #include <gtest/gtest.h>
 
-#include "core/export_format.h"
+#include "core/formats/export_format.h"
 
-#include "core/code_page.h"
-#include "core/classic_encoding.h"
-#include "core/error.h"
+#include "core/text/code_page.h"
+#include "core/formats/classic_encoding.h"
+#include "core/text/error.h"
 #include "test_support.h"
 
 namespace core {

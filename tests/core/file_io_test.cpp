@@ -1,4 +1,4 @@
-#include "core/file_io.h"
+#include "core/text/file_io.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/error.h"
-#include "core/path_text.h"
-#include "core/save.h"
-#include "core/export_format.h"
+#include "core/text/error.h"
+#include "core/text/path_text.h"
+#include "core/formats/save.h"
+#include "core/formats/export_format.h"
 #include "test_support.h"
 #include "scratch_folder.h"
 

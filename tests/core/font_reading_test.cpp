@@ -1,11 +1,11 @@
-#include "core/font_reading.h"
+#include "core/formats/font_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "core/error.h"
-#include "core/table_edits.h"
+#include "core/text/error.h"
+#include "core/document/table_edits.h"
 #include "test_support.h"
 
 namespace core {

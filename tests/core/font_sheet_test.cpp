@@ -1,8 +1,8 @@
-#include "core/font_sheet.h"
+#include "core/font/font_sheet.h"
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
+#include "core/text/error.h"
 #include "test_support.h"
 
 namespace core {

@@ -1,13 +1,13 @@
-#include "core/glyph_table.h"
+#include "core/document/glyph_table.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "core/classic_encoding.h"
-#include "core/error.h"
-#include "core/settings.h"
-#include "core/table_edits.h"
+#include "core/formats/classic_encoding.h"
+#include "core/text/error.h"
+#include "core/document/settings.h"
+#include "core/document/table_edits.h"
 #include "test_support.h"
 
 namespace core {

@@ -1,4 +1,4 @@
-#include "core/image.h"
+#include "core/font/image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,3 @@
 // Compiled as core is compiled: the engine's own headers are found.
-#include "core/glyph_table.h"
-#include "core/text_rasterizer.h"
+#include "core/document/glyph_table.h"
+#include "core/font/text_rasterizer.h"

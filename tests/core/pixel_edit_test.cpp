@@ -1,8 +1,8 @@
-#include "core/pixel_edit.h"
+#include "core/document/pixel_edit.h"
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
+#include "core/text/error.h"
 #include "test_support.h"
 
 namespace core {

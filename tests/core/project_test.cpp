@@ -1,9 +1,9 @@
-#include "core/project.h"
+#include "core/document/project.h"
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
-#include "core/table_edits.h"
+#include "core/text/error.h"
+#include "core/document/table_edits.h"
 #include "test_support.h"
 
 namespace core {

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "core/document/settings.h"
 
 #include <gtest/gtest.h>
 

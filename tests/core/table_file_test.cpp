@@ -1,14 +1,14 @@
-#include "core/table_file.h"
+#include "core/formats/table_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
 
-#include "core/classic_encoding.h"
-#include "core/error.h"
-#include "core/save.h"
-#include "core/text_lines.h"
+#include "core/formats/classic_encoding.h"
+#include "core/text/error.h"
+#include "core/formats/save.h"
+#include "core/text/text_lines.h"
 #include "scratch_folder.h"
 #include "test_support.h"
 

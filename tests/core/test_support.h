@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document.h"
-#include "core/export_format.h"
-#include "core/table_edits.h"
+#include "core/document/document.h"
+#include "core/formats/export_format.h"
+#include "core/document/table_edits.h"
 
 namespace core::testing {
 

@@ -17,13 +17,13 @@
 #include <sstream>
 #include <string_view>
 
-#include "core/capture.h"
-#include "core/classic_encoding.h"
-#include "core/document.h"
-#include "core/flash_budget.h"
-#include "core/glyph_subset.h"
-#include "core/export_format.h"
-#include "core/table_edits.h"
+#include "core/font/capture.h"
+#include "core/formats/classic_encoding.h"
+#include "core/document/document.h"
+#include "core/formats/flash_budget.h"
+#include "core/document/glyph_subset.h"
+#include "core/formats/export_format.h"
+#include "core/document/table_edits.h"
 #include "render/freetype_rasterizer.h"
 #include "scratch_folder.h"
 

@@ -1,6 +1,6 @@
 // Which glyphs the cell cuts, checked against FreeType's own monochrome bitmaps placed on the
 // line by the font's Windows metrics (not against capture); and the fits that cut nothing.
-#include "core/clip_report.h"
+#include "core/font/clip_report.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,8 +9,8 @@
 
 #include <set>
 
-#include "core/classic_encoding.h"
-#include "core/glyph_width.h"
+#include "core/formats/classic_encoding.h"
+#include "core/document/glyph_width.h"
 #include "render/freetype_rasterizer.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <map>
 
-#include "core/capture.h"
-#include "core/classic_encoding.h"
-#include "core/document.h"
-#include "core/font_job.h"
-#include "core/table_edits.h"
-#include "core/offset_fit.h"
-#include "core/settings.h"
+#include "core/font/capture.h"
+#include "core/formats/classic_encoding.h"
+#include "core/document/document.h"
+#include "core/font/font_job.h"
+#include "core/document/table_edits.h"
+#include "core/font/offset_fit.h"
+#include "core/document/settings.h"
 #include "fake_rasterizer.h"
 #include "render/font_error.h"
 #include "render/font_lookup.h"

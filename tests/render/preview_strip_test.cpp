@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "core/document/settings.h"
 #include "fake_rasterizer.h"
 #include "render/freetype_rasterizer.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text_rasterizer.h"
+#include "core/font/text_rasterizer.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/document.h"
+#include "core/document/document.h"
 #include "scripted_dialogs.h"
 #include "fake_rasterizer.h"
 #include "shown_window.h"

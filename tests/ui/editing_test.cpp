@@ -20,7 +20,7 @@
 
 #include <sys/stat.h>
 
-#include "core/document.h"
+#include "core/document/document.h"
 #include "fake_rasterizer.h"
 #include "scripted_dialogs.h"
 #include "shown_window.h"

@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
-#include "core/pixel_edit.h"
-#include "core/table_edits.h"
+#include "core/document/pixel_edit.h"
+#include "core/document/table_edits.h"
 #include "ui/editor_document.h"
 
 namespace {

@@ -22,12 +22,12 @@
 
 #include <fstream>
 
-#include "core/font_job.h"
-#include "core/document.h"
-#include "core/export_format.h"
-#include "core/font_reading.h"
-#include "core/font_sheet.h"
-#include "core/table_edits.h"
+#include "core/font/font_job.h"
+#include "core/document/document.h"
+#include "core/formats/export_format.h"
+#include "core/formats/font_reading.h"
+#include "core/font/font_sheet.h"
+#include "core/document/table_edits.h"
 #include "fake_rasterizer.h"
 #include "shown_window.h"
 #include "ui/editor_document.h"

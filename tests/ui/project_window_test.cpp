@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/code_page.h"
-#include "core/export_format.h"
+#include "core/text/code_page.h"
+#include "core/formats/export_format.h"
 #include "shown_window.h"
 #include "ui/editor_document.h"
 #include "ui/export_text_view.h"

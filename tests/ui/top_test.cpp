@@ -26,8 +26,8 @@
 
 #include <fstream>
 
-#include "core/classic_encoding.h"
-#include "core/document.h"
+#include "core/formats/classic_encoding.h"
+#include "core/document/document.h"
 #include "scripted_dialogs.h"
 #include "ui/dialogs.h"
 #include "ui/pixel_editor.h"

@@ -1,0 +1,36 @@
+// The width a character gets in capture and in the preview strip.
+#pragma once
+
+#include <algorithm>
+
+#include <string>
+
+#include "core/text/code_page.h"
+#include "core/document/settings.h"
+#include "core/font/text_rasterizer.h"
+
+namespace core {
+
+// Text width + extra width, capped at FONT_X_MAX. A width below 1 leaves the glyph no
+// columns: 0.
+inline int glyphWidth(int textWidth, const Settings& settings) {
+  return std::clamp(textWidth + settings.addPixelsX.value(), 0, settings.fontXMax.value());
+}
+
+// The character of a row's code in the settings' page: kNoCharacter where the page has none.
+inline char32_t characterOfRow(const Settings& settings, int row) {
+  const CodePage& page = codePage(settings.codePage);
+  const std::uint8_t code = settings.codeOfRow(row);
+  return page.has(code) ? page.toUnicode(code) : kNoCharacter;
+}
+
+// The characters of the range as one line, code 0 included.
+inline std::u32string rangeText(const Settings& settings) {
+  std::u32string text;
+  const int count = settings.characterCount();
+  text.reserve(static_cast<std::size_t>(count));
+  for (int row = 1; row <= count; ++row) text += characterOfRow(settings, row);
+  return text;
+}
+
+}  // namespace core

@@ -1,0 +1,56 @@
+// What the export writers share: Windows-1251 text with CR LF line breaks, the header comment,
+// a glyph row as bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/document/row_mask.h"
+#include "core/formats/text_sink.h"
+
+namespace core {
+
+class Document;
+struct Settings;
+
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// "/*имя шрифта:Arial, размер:12 ,Жирность:False ,Наклон:False */"
+std::string fontComment(const Settings& settings);
+
+// A name from outside (a font's family) made safe inside a comment of any format: "*/" cannot
+// close the comment ("* /"), "/*" cannot open one within it ("/ *"), and control characters
+// cannot break its line ('?').
+std::string commentSafe(std::string_view cp1251);
+
+// Whether text[i] and text[i + 1] are "/*" or "*/".
+constexpr bool opensOrClosesComment(std::string_view text, std::size_t i) {
+  return i + 1 < text.size() && ((text[i] == '*' && text[i + 1] == '/') || (text[i] == '/' && text[i + 1] == '*'));
+}
+
+// FONT_X_MAX / 8: the bytes of one pixel row.
+int bytesPerRow(const Settings& settings);
+
+// Byte j of a glyph row as the exports write it: up to 32 columns a byte of the signed 32-bit
+// number (byte 3 negative when column 31 is inked), wider 0 ... 255.
+int rowByte(const RowMask& row, int j, const Settings& settings);
+
+// The character of a row inside a comment: the NUL byte of code 0 is left out, since text after
+// it would be lost wherever the export text is shown or copied.
+void appendCommentCharacter(std::string& out, const Settings& settings, int row);
+
+// Makes every line break CR LF: a lone CR and a lone LF each become CR LF (LF CR gives two).
+std::string withCrLfBreaks(std::string text);
+
+// The export writers, one per format.
+struct ExportOptions;
+std::string writeCpp(const Document& document, const ExportOptions& options);
+std::string writeAsm(const Document& document, const ExportOptions& options);
+std::string writeTableFile(const Document& document, const ExportOptions& options);
+void streamTableFile(const Document& document, const ExportOptions& options, const TextSink& sink);
+std::string writeC(const Document& document, const ExportOptions& options);
+std::string writeAvrAsm(const Document& document, const ExportOptions& options);
+std::string writeGfx(const Document& document, const ExportOptions& options);
+std::string writeBdf(const Document& document, const ExportOptions& options);
+
+}  // namespace core
