@@ -6,6 +6,7 @@
 #include "core/text/error.h"
 #include "core/text/file_io.h"
 #include "core/formats/flash_budget.h"
+#include "core/formats/bdf_format.h"
 #include "core/formats/font_reading.h"
 #include "core/document/glyph_subset.h"
 #include "core/formats/save.h"

@@ -1,40 +1,36 @@
+
 #include "core/formats/export_format.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/formats/export_text.h"
-#include "core/formats/font_reading.h"
+#include "core/formats/asm_format.h"
+#include "core/formats/avr_asm_format.h"
+#include "core/formats/bdf_format.h"
+#include "core/formats/c_format.h"
+#include "core/formats/cpp_format.h"
+#include "core/formats/gfx_format.h"
+#include "core/formats/table_file_format.h"
 
 namespace core {
 namespace {
 
-const ExportOption* const kCOptions[] = {&kNameOption, &kLayoutOption, &kUtf8DecoderOption, &kReplacementOption};
-const ExportOption* const kAvrAsmOptions[] = {&kNameOption};
-const ExportOption* const kGfxOptions[] = {&kNameOption, &kBaselineOption, &kGfxTypesOption, &kUtf8DecoderOption,
-                                           &kReplacementOption};
-const ExportOption* const kBdfOptions[] = {&kBaselineOption, &kBdfEncodingOption};
-
-const std::array kFormats = {
-    ExportFormat{"cpp", "FOR C++", ".cpp .h .hpp .c", &writeCpp, {}, &isCppText, &readCpp},
-    ExportFormat{"asm", "ASM", ".asm .inc", &writeAsm, {}, &isAsmText, &readAsm},
-    ExportFormat{"txt", "TXT", ".txt", &writeTableFile, {}, nullptr, &readTableFile, &streamTableFile},
-    ExportFormat{"c", "C", ".h .hpp .c .cpp", &writeC, kCOptions, &isCText, &readC},
-    ExportFormat{"avr-asm", "AVR ASM", ".inc .asm", &writeAvrAsm, kAvrAsmOptions, &isAvrAsmText, &readAvrAsm},
-    ExportFormat{"gfx", "GFX", ".h", &writeGfx, kGfxOptions, &isGfxText, &readGfx},
-    ExportFormat{"bdf", "BDF", ".bdf", &writeBdf, kBdfOptions, &isBdfText, &readBdf},
-};
+// The formats in the order the window shows them and --help lists them.
+std::span<const ExportFormat> formats() {
+  static const std::array kFormats = {cppFormat(), asmFormat(), txtFormat(), cFormat(), avrAsmFormat(), gfxFormat(), bdfFormat()};
+  return kFormats;
+}
 
 }  // namespace
 
-std::span<const ExportFormat> exportFormats() { return kFormats; }
+std::span<const ExportFormat> exportFormats() { return formats(); }
 
 const ExportFormat* findExportFormat(std::string_view id) {
-  const auto found = std::find_if(kFormats.begin(), kFormats.end(),
-                                  [&](const ExportFormat& format) { return format.id == id; });
-  return found == kFormats.end() ? nullptr : &*found;
+  const auto list = formats();
+  const auto found = std::find_if(list.begin(), list.end(), [&](const ExportFormat& format) { return format.id == id; });
+  return found == list.end() ? nullptr : &*found;
 }
 
-const ExportFormat& tableFileFormat() { return kFormats[2]; }
+const ExportFormat& tableFileFormat() { return formats()[2]; }
 
 }  // namespace core

@@ -1,5 +1,7 @@
-// The export formats: one writer each, in one list that the command line's --format and the
-// window's format choice both read. Adding a format is one writer and one entry in the list.
+// The export formats, in one list that the command line's --format and the window's format
+// choice both read. A format is a file pair of its own (cpp_format.h/.cpp ...) that gives its
+// entry: writer, recogniser, reader, flash budget and the options it takes. Adding a format is
+// its pair and one line in the list (export_format.cpp).
 #pragma once
 
 #include <optional>
@@ -78,6 +80,7 @@ extern const ExportOption kGfxTypesOption;
 extern const ExportOption kUtf8DecoderOption;
 extern const ExportOption kReplacementOption;
 
+struct FlashBudget;
 struct OpenedFont;
 struct Settings;
 
@@ -98,6 +101,8 @@ struct ExportFormat {
   // As write, the text handed on in parts as it is made, so that it is never held whole (the
   // table file of the largest table is 7 MB); nullptr for a format written only whole.
   void (*stream)(const Document& document, const ExportOptions& options, const TextSink& sink) = nullptr;
+  // The bytes the font takes in the device's flash in this format (see flash_budget.h).
+  FlashBudget (*budget)(const Document& document, const ExportOptions& options) = nullptr;
 };
 
 // Every option some format reads, each once, in the order the formats list them.

@@ -42,15 +42,4 @@ void appendCommentCharacter(std::string& out, const Settings& settings, int row)
 // Makes every line break CR LF: a lone CR and a lone LF each become CR LF (LF CR gives two).
 std::string withCrLfBreaks(std::string text);
 
-// The export writers, one per format.
-struct ExportOptions;
-std::string writeCpp(const Document& document, const ExportOptions& options);
-std::string writeAsm(const Document& document, const ExportOptions& options);
-std::string writeTableFile(const Document& document, const ExportOptions& options);
-void streamTableFile(const Document& document, const ExportOptions& options, const TextSink& sink);
-std::string writeC(const Document& document, const ExportOptions& options);
-std::string writeAvrAsm(const Document& document, const ExportOptions& options);
-std::string writeGfx(const Document& document, const ExportOptions& options);
-std::string writeBdf(const Document& document, const ExportOptions& options);
-
 }  // namespace core

@@ -1,4 +1,5 @@
 #include "core/formats/font_reading.h"
+#include "core/formats/table_file_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,6 +7,7 @@
 #include "core/text/decimal.h"
 #include "core/text/error.h"
 #include "core/formats/table_file.h"
+#include "core/formats/table_file_format.h"
 
 namespace core {
 namespace {
@@ -164,23 +166,6 @@ void noteGlyphsAbove255(OpenedFont& opened) {
   opened.notes.push_back({ReadNote::Kind::CodesAbove255, {}, 0, 0, settings.asciiStart + lastRow - 1, 0, {}, {}});
 }
 
-OpenedFont readTableFile(std::string_view text, const Settings& current) {
-  OpenedFont opened;
-  auto read = readTableFileText(text, current);
-  if (!read) return opened;
-  opened.edit = std::move(read->edit);
-  // A header that asks for more than a table holds (no export writes one): what is left out is said.
-  const TableFileHeader& header = read->header;
-  const auto left = [&](ReadNote::Kind kind, std::int64_t last) {
-    opened.notes.push_back({kind, {}, 0, 0, static_cast<int>(std::min<std::int64_t>(last, 1 << 30)), 0, {}, {}});
-  };
-  const std::int64_t lastCode = std::int64_t{header.firstCode} + header.rowCount - 2;
-  const std::int64_t columns = std::int64_t{header.bytesPerLine} * 8;
-  if (lastCode > 255) left(ReadNote::Kind::CodesAbove255, lastCode);
-  if (header.fontY > GlyphTable::kMaxPixelRows) left(ReadNote::Kind::RowsAbove255, header.fontY);
-  if (columns > RowMask::kBits) left(ReadNote::Kind::ColumnsAbove256, columns);
-  return opened;
-}
 
 const ExportFormat& formatOfText(std::string_view text) {
   for (const ExportFormat& format : exportFormats()) {

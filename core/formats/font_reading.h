@@ -71,20 +71,4 @@ void applyFontNote(const FontNote& note, Settings& settings);
 // The codes a "Capture cut glyphs 95 124 by the cell and 106 by their width." line names.
 void readCutNote(std::string_view text, ExportOptions& options);
 
-// The readers, one per format that reads.
-OpenedFont readTableFile(std::string_view text, const Settings& current);
-OpenedFont readCpp(std::string_view text, const Settings& current);
-OpenedFont readAsm(std::string_view text, const Settings& current);
-OpenedFont readC(std::string_view text, const Settings& current);
-OpenedFont readAvrAsm(std::string_view text, const Settings& current);
-OpenedFont readGfx(std::string_view text, const Settings& current);
-OpenedFont readBdf(std::string_view text, const Settings& current);
-
-bool isCppText(std::string_view text);
-bool isAsmText(std::string_view text);
-bool isCText(std::string_view text);
-bool isAvrAsmText(std::string_view text);
-bool isGfxText(std::string_view text);
-bool isBdfText(std::string_view text);
-
 }  // namespace core

@@ -1,9 +1,9 @@
-// Reading the classic C++ and ASM texts back: the header comment gives the font, the defines the
-// shape, the arrays every width and byte. The comments of the glyphs are skipped: the character
-// in them may be any byte, a line break included.
+// What the readers of the classic C++ and ASM texts share: the font comment, the defines of the
+// shape, the comma lists, and the table the numbers make.
+#include "core/formats/classic_reading.h"
+
 #include <string>
 #include <vector>
-
 #include "core/formats/classic_encoding.h"
 #include "core/formats/font_reading.h"
 #include "core/formats/read_rows.h"
@@ -11,9 +11,8 @@
 #include "core/text/text_cursor.h"
 
 namespace core {
-namespace {
 
-constexpr std::string_view kCppStart = "/*\xE8\xEC\xFF \xF8\xF0\xE8\xF4\xF2\xE0:";  // "/*имя шрифта:"
+const std::string_view kCppStart = "/*\xE8\xEC\xFF \xF8\xF0\xE8\xF4\xF2\xE0:";  // "/*имя шрифта:"
 
 // "/*имя шрифта:Arial, размер:12 ,Жирность:False ,Наклон:False */": font name, size, style.
 void readFontComment(TextCursor& text, Settings& settings) {
@@ -60,13 +59,6 @@ void readList(TextCursor& text, std::vector<std::int64_t>& numbers, std::size_t 
   }
 }
 
-struct Shape {
-  std::int64_t first = 0;
-  std::int64_t glyphs = 0;
-  std::int64_t rows = 0;
-  std::int64_t bytes = 0;
-};
-
 OpenedFont tableOf(const Settings& settings0, const Shape& shape, const std::vector<std::int64_t>& widths,
                    const std::vector<std::int64_t>& bytes) {
   Settings settings = settings0;
@@ -103,84 +95,6 @@ Shape readShape(TextCursor& text, const std::string& keyword, char commentStart)
   checkShape(shape.glyphs, shape.rows, text.line());
   if (shape.bytes < 0 || shape.bytes > RowMask::kBytes) text.fail("0 ... 32 bytes a row");
   return shape;
-}
-
-}  // namespace
-
-bool isCppText(std::string_view text) { return text.starts_with(kCppStart); }
-bool isAsmText(std::string_view text) { return text.size() > 1 && text[0] == ';' && text.substr(1).starts_with(kCppStart); }
-
-OpenedFont readCpp(std::string_view source, const Settings& current) {
-  TextCursor text(source);
-  Settings settings = current;
-  readFontComment(text, settings);
-  const Shape shape = readShape(text, ".define ", '/');
-  std::vector<std::int64_t> widths, bytes;
-  text.require("const PROGMEM byte ARRAY_WIDTH [NAM_SIMB]={", "the widths array");
-  text.take(" ");
-  readList(text, widths, static_cast<std::size_t>(shape.glyphs), "a width");
-  text.require("};", "the end of the widths array after NAM_SIMB - 1 widths");
-  text.lineBreak("a line break");
-  text.restOfLine();  // the comment on the bitmap's indices
-  text.require("const PROGMEM byte ARRAY_BITMAP [NAM_ASCII][Y_PX]", "the bitmap array");
-  if (shape.bytes > 1) text.require("[NAM_BYTE_LINE]", "[NAM_BYTE_LINE]");
-  text.require("={ ", "the bitmap array");
-  text.take(" ");
-  const std::size_t perGlyph = static_cast<std::size_t>(shape.rows * shape.bytes);
-  bytes.reserve(perGlyph * static_cast<std::size_t>(shape.glyphs));
-  for (std::int64_t glyph = 0; glyph < shape.glyphs; ++glyph) {
-    if (glyph > 0 && perGlyph > 0) text.require(",", "a comma after the glyph's last byte");
-    text.lineBreak("a line break before the glyph's comment");
-    text.require("//ASCII:", "the glyph's comment \"//ASCII:\"");
-    // The character: none, one byte, or a line break that the text made CR LF.
-    const std::size_t code = text.rest().substr(0, 16).find(" CODE ASCII:");
-    if (code == std::string_view::npos) text.fail("\" CODE ASCII:\" in the glyph's comment");
-    text.moveTo(text.position() + code + 12);
-    text.integer("the glyph's code");
-    text.lineBreak("a line break after the glyph's comment");
-    readList(text, bytes, perGlyph, "a byte of the bitmap");
-  }
-  text.require("};", "the end of the bitmap array after NAM_SIMB - 1 glyphs of Y_PX rows");
-  return tableOf(settings, shape, widths, bytes);
-}
-
-OpenedFont readAsm(std::string_view source, const Settings& current) {
-  TextCursor text(source);
-  Settings settings = current;
-  text.require(";", "\";\"");
-  readFontComment(text, settings);
-  const Shape shape = readShape(text, ".ORG ", ';');
-  text.restOfLine();  // how many width bytes follow
-  text.require("label_width_array:", "\"label_width_array:\"");
-  text.lineBreak("a line break");
-  std::vector<std::int64_t> widths, bytes;
-  text.require(".DB", "the widths' .DB line");
-  text.take(" ");
-  readList(text, widths, static_cast<std::size_t>(shape.glyphs), "a width");
-  text.lineBreak("the end of the widths' .DB line after NAM_SIMB - 1 widths");
-  text.restOfLine();  // the warning on the padding
-  text.restOfLine();  // the comment on the bitmap's indices
-  text.require("label_bitmap_array:", "\"label_bitmap_array:\"");
-  text.restOfLine();
-  // The bytes stand on the .DB lines; every other line is a glyph's comment or a piece of one
-  // that its character broke.
-  const std::size_t count = static_cast<std::size_t>(shape.glyphs * shape.rows * shape.bytes);
-  bytes.reserve(count);
-  while (!text.atEnd()) {
-    if (!text.take(".DB")) {
-      text.restOfLine();
-      continue;
-    }
-    text.take(" ");
-    while (text.startsInteger()) {
-      if (bytes.size() == count) text.fail("no more bytes than NAM_SIMB - 1 glyphs of Y_PX rows hold");
-      bytes.push_back(text.integer("a byte"));
-      if (!text.take(",")) break;
-    }
-    if (!text.atEnd() && !text.takeLineBreak()) text.fail("a byte or the end of the .DB line");
-  }
-  if (bytes.size() != count) text.fail("a byte for every row of NAM_SIMB - 1 glyphs of Y_PX rows");
-  return tableOf(settings, shape, widths, bytes);
 }
 
 }  // namespace core

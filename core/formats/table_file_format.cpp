@@ -1,10 +1,17 @@
 // TXT: the table file, one number per line; what loading reads back and every save writes beside.
+//
+// Read back by readTableFile; its flash budget and its entry in the list of formats.
+#include "core/formats/table_file_format.h"
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "core/text/decimal.h"
 #include "core/document/document.h"
 #include "core/formats/export_text.h"
+#include "core/formats/flash_budget.h"
+#include "core/formats/table_file.h"
+#include "core/text/decimal.h"
 
 namespace core {
 namespace {
@@ -89,6 +96,43 @@ std::string writeTableFile(const Document& document, const ExportOptions& option
   text.reserve(longestTableFile(document.settings()));  // memory is only touched where text lands
   streamTableFile(document, options, [&](std::string_view part) { text += part; });
   return text;
+}
+
+}  // namespace core
+
+namespace core {
+
+OpenedFont readTableFile(std::string_view text, const Settings& current) {
+  OpenedFont opened;
+  auto read = readTableFileText(text, current);
+  if (!read) return opened;
+  opened.edit = std::move(read->edit);
+  // A header that asks for more than a table holds (no export writes one): what is left out is said.
+  const TableFileHeader& header = read->header;
+  const auto left = [&](ReadNote::Kind kind, std::int64_t last) {
+    opened.notes.push_back({kind, {}, 0, 0, static_cast<int>(std::min<std::int64_t>(last, 1 << 30)), 0, {}, {}});
+  };
+  const std::int64_t lastCode = std::int64_t{header.firstCode} + header.rowCount - 2;
+  const std::int64_t columns = std::int64_t{header.bytesPerLine} * 8;
+  if (lastCode > 255) left(ReadNote::Kind::CodesAbove255, lastCode);
+  if (header.fontY > GlyphTable::kMaxPixelRows) left(ReadNote::Kind::RowsAbove255, header.fontY);
+  if (columns > RowMask::kBits) left(ReadNote::Kind::ColumnsAbove256, columns);
+  return opened;
+}
+
+}  // namespace core
+
+namespace core {
+
+FlashBudget tableFileBudget(const Document& document, const ExportOptions&) {
+  const Settings& settings = document.settings();
+  const long count = settings.characterCount();
+  const long rows = long{settings.fontY} * bytesPerRow(settings);
+  return sameForEveryGlyph(document, 1 + rows, count * (1 + rows));
+}
+
+ExportFormat txtFormat() {
+  return {"txt", "TXT", ".txt", &writeTableFile, {}, nullptr, &readTableFile, &streamTableFile, &tableFileBudget};
 }
 
 }  // namespace core

@@ -1,8 +1,21 @@
 // ASM: the font as .DB lines under two labels, widths first.
-#include "core/formats/classic_encoding.h"
-#include "core/text/decimal.h"
+//
+// Read back by readAsm; its flash budget and its entry in the list of formats.
+#include "core/formats/asm_format.h"
+
+#include <string>
+#include <vector>
+
 #include "core/document/document.h"
+#include "core/formats/classic_encoding.h"
+#include "core/formats/classic_reading.h"
 #include "core/formats/export_text.h"
+#include "core/formats/flash_budget.h"
+#include "core/formats/font_reading.h"
+#include "core/formats/read_rows.h"
+#include "core/formats/source_tokens.h"
+#include "core/text/decimal.h"
+#include "core/text/text_cursor.h"
 
 namespace core {
 
@@ -72,6 +85,68 @@ std::string writeAsm(const Document& document, const ExportOptions&) {
   }
   text.pop_back();
   return withCrLfBreaks(std::move(text));
+}
+
+}  // namespace core
+
+namespace core {
+
+bool isAsmText(std::string_view text) { return text.size() > 1 && text[0] == ';' && text.substr(1).starts_with(kCppStart); }
+
+OpenedFont readAsm(std::string_view source, const Settings& current) {
+  TextCursor text(source);
+  Settings settings = current;
+  text.require(";", "\";\"");
+  readFontComment(text, settings);
+  const Shape shape = readShape(text, ".ORG ", ';');
+  text.restOfLine();  // how many width bytes follow
+  text.require("label_width_array:", "\"label_width_array:\"");
+  text.lineBreak("a line break");
+  std::vector<std::int64_t> widths, bytes;
+  text.require(".DB", "the widths' .DB line");
+  text.take(" ");
+  readList(text, widths, static_cast<std::size_t>(shape.glyphs), "a width");
+  text.lineBreak("the end of the widths' .DB line after NAM_SIMB - 1 widths");
+  text.restOfLine();  // the warning on the padding
+  text.restOfLine();  // the comment on the bitmap's indices
+  text.require("label_bitmap_array:", "\"label_bitmap_array:\"");
+  text.restOfLine();
+  // The bytes stand on the .DB lines; every other line is a glyph's comment or a piece of one
+  // that its character broke.
+  const std::size_t count = static_cast<std::size_t>(shape.glyphs * shape.rows * shape.bytes);
+  bytes.reserve(count);
+  while (!text.atEnd()) {
+    if (!text.take(".DB")) {
+      text.restOfLine();
+      continue;
+    }
+    text.take(" ");
+    while (text.startsInteger()) {
+      if (bytes.size() == count) text.fail("no more bytes than NAM_SIMB - 1 glyphs of Y_PX rows hold");
+      bytes.push_back(text.integer("a byte"));
+      if (!text.take(",")) break;
+    }
+    if (!text.atEnd() && !text.takeLineBreak()) text.fail("a byte or the end of the .DB line");
+  }
+  if (bytes.size() != count) text.fail("a byte for every row of NAM_SIMB - 1 glyphs of Y_PX rows");
+  return tableOf(settings, shape, widths, bytes);
+}
+
+}  // namespace core
+
+namespace core {
+
+FlashBudget asmBudget(const Document& document, const ExportOptions&) {
+  const Settings& settings = document.settings();
+  const long count = settings.characterCount();
+  const long rows = long{settings.fontY} * bytesPerRow(settings);
+  // Assembler lays out words: the widths' .DB takes an even count, and so do the glyphs.
+  const auto evenBytes = [](long bytes) { return bytes + bytes % 2; };
+  return sameForEveryGlyph(document, 1 + rows, evenBytes(count) + evenBytes(count * rows));
+}
+
+ExportFormat asmFormat() {
+  return {"asm", "ASM", ".asm .inc", &writeAsm, {}, &isAsmText, &readAsm, nullptr, &asmBudget};
 }
 
 }  // namespace core
