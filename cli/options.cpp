@@ -350,37 +350,55 @@ SheetCommand parseSheet(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+namespace {
+
+Command parseFonts(const std::vector<std::string>& arguments) {
+  FontsCommand fonts;
+  OptionTable options;
+  options["--coverage"] = {true, [&](const std::string& v) { fonts.coverage = &parseCodePage("--coverage", v); }};
+  options["--bitmap"] = {false, [&](const std::string&) { fonts.bitmap = true; }};
+  const auto positional = applyOptions(arguments, 1, options);
+  if (!positional.empty()) usageError("fonts takes no arguments");
+  if (fonts.bitmap && fonts.coverage) usageError("--bitmap and --coverage exclude each other");
+  return fonts;
+}
+
+// The subcommands: the first word of a command line, and what parses the rest.
+struct Subcommand {
+  std::string_view name;
+  Command (*parse)(const std::vector<std::string>& arguments);
+};
+constexpr Subcommand kSubcommands[] = {
+    {"convert", [](const std::vector<std::string>& a) -> Command { return parseConvert(a); }},
+    {"render", [](const std::vector<std::string>& a) -> Command { return parseRender(a); }},
+    {"init", [](const std::vector<std::string>& a) -> Command { return parseInit(a); }},
+    {"build", [](const std::vector<std::string>& a) -> Command { return parseBuild(a); }},
+    {"verify", [](const std::vector<std::string>& a) -> Command { return parseVerify(a); }},
+    {"sheet", [](const std::vector<std::string>& a) -> Command { return parseSheet(a); }},
+    {"fonts", &parseFonts},
+};
+
+const Subcommand* findSubcommand(std::string_view name) {
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (subcommand.name == name) return &subcommand;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Command parseCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty()) usageError("no command given");
   const std::string& command = arguments.front();
+  const Subcommand* subcommand = findSubcommand(command);
   for (const auto& argument : arguments) {
     if (argument == "--") break;
-    if (argument == "--help" || argument == "-h") {
-      // A command's own help, where the first word names one.
-      for (const std::string_view known : {"convert", "render", "init", "build", "verify", "sheet", "fonts"}) {
-        if (command == known) return HelpCommand{command};
-      }
-      return HelpCommand{};
-    }
+    // A command's own help, where the first word names one.
+    if (argument == "--help" || argument == "-h") return subcommand ? HelpCommand{command} : HelpCommand{};
     if (argument == "--version") return VersionCommand{};
   }
-  if (command == "convert") return parseConvert(arguments);
-  if (command == "render") return parseRender(arguments);
-  if (command == "init") return parseInit(arguments);
-  if (command == "build") return parseBuild(arguments);
-  if (command == "verify") return parseVerify(arguments);
-  if (command == "sheet") return parseSheet(arguments);
-  if (command == "fonts") {
-    FontsCommand fonts;
-    OptionTable options;
-    options["--coverage"] = {true, [&](const std::string& v) { fonts.coverage = &parseCodePage("--coverage", v); }};
-    options["--bitmap"] = {false, [&](const std::string&) { fonts.bitmap = true; }};
-    const auto positional = applyOptions(arguments, 1, options);
-    if (!positional.empty()) usageError("fonts takes no arguments");
-    if (fonts.bitmap && fonts.coverage) usageError("--bitmap and --coverage exclude each other");
-    return fonts;
-  }
-  usageError("unknown command '" + quoted(command) + "'");
+  if (!subcommand) usageError("unknown command '" + quoted(command) + "'");
+  return subcommand->parse(arguments);
 }
 
 namespace {
