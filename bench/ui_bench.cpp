@@ -153,6 +153,29 @@ void undoRedoCapture(benchmark::State& state) {
 }
 BENCHMARK(undoRedoCapture)->Unit(benchmark::kMillisecond);
 
+// ЗАГРУЗИТЬ В ТАБЛИЦУ over a table with three hand corrections (a pixel set in three glyphs),
+// which the capture puts over the new glyphs again, until the views are current.
+void captureWithCorrections(benchmark::State& state) {
+  const bool largest = state.range(0) != 0;
+  Window window(largest);
+  if (!largest) window.capture();
+  ui::EditorDocument& document = window.doc();
+  document.perform(QStringLiteral("Поправки"), [&] {
+    for (const int row : {34, 50, 66}) {
+      core::RowMask mask = document.table().mask(row, 1);
+      mask.setPixel(1, !mask.pixel(1));
+      document.apply({std::nullopt, {{core::kFirstMaskColumn + 1, row, mask}}});
+    }
+  });
+  window.script->questions.clear();  // those of the first capture
+  for (auto _ : state) {
+    window.click("BitMapOnTable");
+    window.paint();
+  }
+  if (!window.script->questions.isEmpty()) state.SkipWithError("the capture asked a question");
+}
+BENCHMARK(captureWithCorrections)->Apply(largestOrStart);
+
 // ПРОСМОТР, КОПИРОВАТЬ В БУФФЕР and СОХРАНИТЬ in C++ and TXT, until the view has painted.
 void exportCommand(benchmark::State& state, const char* format, const char* button) {
   const bool largest = state.range(0) != 0;

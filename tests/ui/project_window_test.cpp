@@ -200,6 +200,17 @@ class ProjectWindowTest : public QObject {
     }
     QVERIFY(document.table().mask(*settings.rowOfCode('H'), 0).pixel(0));
     QCOMPARE(document.table().width(*settings.rowOfCode('l')), 9);
+
+    // A fourth correction, saved by the question on closing: into the project, no export asked for.
+    const int o = *settings.rowOfCode('o');
+    core::RowMask corner = document.table().mask(o, 0);
+    corner.setPixel(0, true);
+    form.doc().perform(QStringLiteral("Переключение пикселя"), [&] { form.doc().apply({std::nullopt, {{core::kFirstMaskColumn, o, corner}}}); });
+    form.dialogs->saveChoices << ui::SaveChoice::Save;
+    QVERIFY(form.window->close());
+    QCOMPARE(form.dialogs->questions.size(), 1);
+    QVERIFY(form.dialogs->lastNamesOffered.isEmpty());
+    QCOMPARE(glyphLines(), corrections + "glyph 111 set 0,0\n");
   }
 
   // A code page switched without a capture: the window says the table is from other settings,
