@@ -213,6 +213,37 @@ class ProjectWindowTest : public QObject {
     QCOMPARE(glyphLines(), corrections + "glyph 111 set 0,0\n");
   }
 
+  // "Оставить только символы…" is the project's characters, not a clear of every other glyph's
+  // pixels: saved as its keep line, kept by a capture at another SIZE.
+  void keptCharactersAreTheProjects() {
+    QTemporaryDir dir;
+    const QString rfont = dir.filePath(QStringLiteral("keep.rfont"));
+    writeAll(rfont, project(kDejaVu, QStringLiteral("size 12pt\nrange 32-127\nheight 16\nmax-width 16\n"),
+                            QStringLiteral("format gfx\n")));
+    Form form;
+    form.window->openFile(rfont);
+    form.dialogs->textAnswers << QStringLiteral("Hi!");
+    form.window->findChild<QAction*>(QStringLiteral("KeepOnly"))->trigger();
+    form.action("SaveProject")->trigger();
+    QByteArray text = readAll(rfont);
+    QVERIFY2(text.contains("\nkeep U+0021 U+0048 U+0069\n"), text.constData());
+    QVERIFY2(!text.contains("glyph "), text.constData());
+    form.at<ui::SpinEdit>("FontSize")->setValue(10);
+    form.at<QAbstractButton>("BitMapOnTable")->click();
+    const core::Document& document = form.doc().document();
+    const core::Settings& settings = document.settings();
+    int inked = 0;
+    for (int row = 1; row <= settings.characterCount(); ++row) {
+      bool ink = false;
+      for (int y = 0; y < settings.fontY; ++y) ink = ink || document.table().mask(row, y).any();
+      inked += ink ? 1 : 0;
+    }
+    QCOMPARE(inked, 3);
+    form.action("SaveProject")->trigger();
+    text = readAll(rfont);
+    QVERIFY2(text.contains("\nkeep U+0021 U+0048 U+0069\n") && !text.contains("glyph "), text.constData());
+  }
+
   // A code page switched without a capture: the window says the table is from other settings,
   // and the header names the page the glyphs were captured in; a capture ends it.
   void staleTableIsSaid() {
