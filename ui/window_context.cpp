@@ -51,7 +51,9 @@ void WindowContext::refresh() const {
   if (refreshCascade) refreshCascade();
 }
 
-core::MadeFont WindowContext::makeFont(const core::FontJob& job) {
+core::MadeFont WindowContext::makeFont(const core::FontJob& asked) {
+  core::FontJob job = asked;
+  job.keepBaseline = true;  // what the hand corrections made next are found against
   core::MadeFont made = core::makeFont(job, rasterizer, document.document(),
                                        [this](const core::Edit& edit) { document.apply(edit); });
   baselines_.remember(job, made);

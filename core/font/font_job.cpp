@@ -176,7 +176,7 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
     const std::u32string& keep = *job.keep;
     for (FontNotice& found : keepOnly(document, keep, apply)) notice(found.kind) = std::move(found);
   }
-  made.baseline = document;
+  if (job.keepBaseline) made.baseline = document;
   if (!job.corrections.empty()) {
     made.corrections = applyCorrections(document, job.corrections);
     apply(made.corrections.edit);
@@ -261,17 +261,19 @@ FontJob baselineJob(const Document& document) {
 }
 
 const Document& BaselineCache::baselineOf(const Document& document, TextRasterizer& rasterizer) {
-  const FontJob job = baselineJob(document);
+  FontJob job = baselineJob(document);
+  job.keepBaseline = true;
   if (!(settings_ == job.settings) || keep_ != job.keep) {
-    baseline_ = makeFont(job, rasterizer).made.baseline;
+    baseline_ = *makeFont(job, rasterizer).made.baseline;
     settings_ = job.settings, keep_ = job.keep;
   }
   return baseline_;
 }
 
 void BaselineCache::remember(const FontJob& job, const MadeFont& made) {
-  baseline_ = made.baseline;
-  settings_ = made.baseline.settings(), keep_ = job.keep;
+  if (!made.baseline) return;
+  baseline_ = *made.baseline;
+  settings_ = baseline_.settings(), keep_ = job.keep;
 }
 
 namespace {

@@ -27,6 +27,7 @@ struct FontJob {
   bool sizeAsked = false;  // the size was named: a bitmap font drawn at another says so
   std::optional<std::u32string> keep;       // the characters whose glyphs are kept; all when none
   std::vector<GlyphCorrection> corrections;  // put over the capture
+  bool keepBaseline = false;                 // MadeFont::baseline is wanted (a front end that edits)
 };
 
 // What making a font has to say beside the font, in the order it arose.
@@ -63,8 +64,9 @@ struct MadeFont {
   ClipReport clips;  // what the cell cut of the glyphs kept
   int fontAscent = 0;
   // The capture with only the kept characters, before the corrections: what hand corrections
-  // made afterwards are differences from.
-  Document baseline;
+  // made afterwards are differences from. Only where the job keeps it: a copy of the largest
+  // table costs a build its time and memory.
+  std::optional<Document> baseline;
   bool drewNothing = false;  // the font has glyphs for the range and drew no pixel of them
   AppliedCorrections corrections;
   std::vector<FontNotice> notices;
