@@ -5,7 +5,7 @@
 # with nothing changed, nothing is written; with the project touched, the font is. Fonts of one
 # name for two boards, and two variants of one font, each get their own file; a font file in a
 # folder whose name holds a semicolon is one dependency.
-# Usage: cmake_package_test.sh BUILD_DIR SAMPLE_DIR [INSTALLED_PREFIX]
+# Usage: cmake_package_test.sh BUILD_DIR SAMPLE_DIR [INSTALLED_PREFIX] [AVR_SAMPLE_DIR]
 set -eu
 build="$1"; sample="$2"; installed="${3:-}"
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -51,4 +51,30 @@ if cmake -S "$work/clash" -B "$work/clash-build" -G Ninja -DCMAKE_PREFIX_PATH="$
   fail "two projects writing one file were configured"
 fi
 tr -d ' \n' < "$work/clash.log" | grep -qF "which$work/sample/boards/boardA/menu.rfontwritesalready" || fail "the clash does not name both projects: $(cat "$work/clash.log")"
+# A cross build: the AVR firmware through a toolchain file finds the package (architecture
+# independent) and its host program, and its flash holds the font the project makes.
+avr="${4:-}"
+if [ -n "$avr" ]; then
+  command -v avr-gcc > /dev/null || fail "avr-gcc is not installed (apt-get install gcc-avr avr-libc binutils-avr)"
+  cp -r "$avr" "$work/avr"
+  cmake -S "$work/avr" -B "$work/avr-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/avr/avr-gcc.cmake" \
+    -DCMAKE_PREFIX_PATH="$installed" > "$work/avr-configure.log" 2>&1 || fail "AVR configure: $(cat "$work/avr-configure.log")"
+  cmake --build "$work/avr-build" > "$work/avr-build.log" 2>&1 || fail "AVR build: $(cat "$work/avr-build.log")"
+  elf="$work/avr-build/firmware.elf"
+  avr-objdump -f "$elf" | grep -q "architecture: avr" || fail "firmware.elf is no AVR program"
+  avr-objcopy -O binary -j .text -j .data "$elf" "$work/flash.bin" || fail "avr-objcopy could not read firmware.elf"
+  cc -I"$work/avr-build/rasterfont/firmware" -o "$work/bitmap_bytes" "$work/avr/bitmap_bytes.c" || fail "the header does not compile on the host"
+  for part in widths bitmap; do
+    "$work/bitmap_bytes" "$part" > "$work/$part.bin"
+    python3 -c "import sys; sys.exit(open(sys.argv[2],'rb').read() not in open(sys.argv[1],'rb').read())" \
+      "$work/flash.bin" "$work/$part.bin" || fail "the firmware's flash does not hold the font's $part"
+  done
+  # Without the package, CMake's own message.
+  if cmake -S "$work/avr" -B "$work/avr-none" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/avr/avr-gcc.cmake" \
+      > "$work/avr-none.log" 2>&1; then
+    fail "configured without the package"
+  fi
+  grep -q 'Could not find a package configuration file provided by "rasterfont"' "$work/avr-none.log" \
+    || fail "no CMake message for the missing package: $(cat "$work/avr-none.log")"
+fi
 echo "cmake package: the sample built its font from an installed, moved package"
