@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Debian package as a user gets it: its contents and dependencies listed, unpacked into a
 # scratch root, its programs asked their version, its desktop entry and metainfo validated, and
-# its CMake package building the sample firmware's font.
+# its CMake package building the sample programs' fonts, the AVR firmware's by a cross build.
 set -eu
 cd "$(dirname "$0")/.."
 deb=$(ls build/package/package/rasterfont_*.deb | head -1)
@@ -21,4 +21,4 @@ echo "--- validators"
 desktop-file-validate "$root/usr/share/applications/rasterfont.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.rasterfont.metainfo.xml"
 echo "--- the CMake package"
-sh tests/cmake_package_test.sh "" tests/data/cmake_sample "$root/usr"
+sh tests/cmake_package_test.sh "" tests/data/cmake_sample "$root/usr" tests/data/cmake_avr_sample
