@@ -51,7 +51,12 @@ struct BuiltProject {
   core::Project project;
   core::Font font;
 };
-BuiltProject buildProjectFile(const std::string& path, Output& err);
+// What a build checks beyond the project: a family substituted allowed, the fit checked.
+struct BuildChecks {
+  bool allowSubstitute = false;
+  bool checkFit = false;
+};
+BuiltProject buildProjectFile(const std::string& path, Output& err, BuildChecks checks = {});
 
 // A font file of any format the program reads, opened over `current`. A failure names the file; a
 // text of no format read says which formats are; a table file too short to read fails too.

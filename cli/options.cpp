@@ -282,6 +282,7 @@ InitCommand parseInit(const std::vector<std::string>& arguments) {
     rule.apply = [apply = rule.apply, given = shape.second](const std::string& v) { apply(v), *given = true; };
   }
   options["--force"] = {false, [&](const std::string&) { command.force = true; }};
+  options["--allow-substitute"] = {false, [&](const std::string&) { command.allowSubstitute = true; }};
   refuse(options, {"--backup", "--stats"}, "goes with convert, render and build: init writes the project only");
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("init takes one project file");
@@ -299,6 +300,8 @@ BuildCommand parseBuild(const std::vector<std::string>& arguments) {
   OptionTable options;
   addOutputOptions(options, command.output);
   options["--format"].apply = [&](const std::string& v) { command.output.format = parseFormat(v), command.formatGiven = true; };
+  options["--allow-substitute"] = {false, [&](const std::string&) { command.allowSubstitute = true; }};
+  options["--check-fit"] = {false, [&](const std::string&) { command.checkFit = true; }};
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("build takes one project file");
   command.project = positional.front();
@@ -310,6 +313,7 @@ VerifyCommand parseVerify(const std::vector<std::string>& arguments) {
   VerifyCommand command;
   OptionTable options;
   options["--against"] = fileOption("--against", [&](const std::string& v) { command.against = v; });
+  options["--allow-substitute"] = {false, [&](const std::string&) { command.allowSubstitute = true; }};
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("verify takes one project file");
   if (command.against.empty()) usageError("verify needs --against FILE");
@@ -433,9 +437,13 @@ constexpr HelpEntry kHelp[] = {
       PROJECT is replaced only with --force, and kept as PROJECT.rfont.bak.
 )"},
     {"build", R"(  rasterfont-cli build PROJECT.rfont [-o FILE] [--format FORMAT] [format options]
-      Renders the project, applies its corrections and writes the export it names.
+                       [--check-fit] [--allow-substitute]
+      Renders the project, applies its corrections and writes the export it names. Fails
+      where the family the project names is not installed (fontconfig would draw another),
+      unless --allow-substitute or the project's "allow-substitute yes" allows it; with
+      --check-fit, where the cell cuts a glyph it keeps.
 )"},
-    {"verify", R"(  rasterfont-cli verify PROJECT.rfont --against FILE
+    {"verify", R"(  rasterfont-cli verify PROJECT.rfont --against FILE [--allow-substitute]
       Exit 0 when FILE is what build writes, 1 saying which glyphs differ; writes nothing.
 )"},
     {"sheet", R"(  rasterfont-cli sheet [PROJECT.rfont | FILE | render options] -o FILE.png [--zoom N]
@@ -492,6 +500,9 @@ constexpr HelpEntry kHelp[] = {
 )"},
     {"render init", R"(  --check-fit            render, init: exit 1 when the cell cuts a glyph or the font draws
                          nothing (init keeps it in the project, so that every build checks it)
+)"},
+    {"init", R"(  --allow-substitute     init: the project builds where its family is not installed, with
+                         the one fontconfig gives instead (build fails there otherwise)
 )"},
     {"convert render init sheet", "Glyph subsets|the other glyphs of the range get no width and no ink; init keeps the characters in the project", true},
     {"convert render init sheet", R"(  --chars TEXT           keep only the glyphs of these characters (UTF-8)

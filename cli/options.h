@@ -86,6 +86,7 @@ struct InitCommand {
   std::string correctionsFrom;  // a table (a .bak edited in the window): its differences from a capture
   bool rangeGiven = false, heightGiven = false, maxWidthGiven = false;  // which the table must agree with
   bool force = false;  // an existing project is replaced (and kept as PROJECT.bak)
+  bool allowSubstitute = false;  // the project lets builds draw with a family fontconfig substitutes
 };
 
 // build PROJECT [-o FILE] [--format F] [format options]: the export the project names.
@@ -93,12 +94,15 @@ struct BuildCommand {
   std::string project;
   OutputOptions output;
   bool formatGiven = false;
+  bool allowSubstitute = false;  // --allow-substitute: build where the family named is not installed
+  bool checkFit = false;         // --check-fit: fail when the cell cuts a glyph
 };
 
 // verify PROJECT --against FILE: whether FILE is what build would write.
 struct VerifyCommand {
   std::string project;
   std::string against;
+  bool allowSubstitute = false;
 };
 
 // sheet (PROJECT | FILE | render options) -o FILE.png [--zoom N] [--sample TEXT].

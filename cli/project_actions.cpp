@@ -27,7 +27,7 @@ core::Project readProjectFile(const std::string& path) {
 
 }  // namespace
 
-BuiltProject buildProjectFile(const std::string& path, Output& err) {
+BuiltProject buildProjectFile(const std::string& path, Output& err, BuildChecks checks) {
   BuiltProject built{readProjectFile(path), {}};
   const core::Project& project = built.project;
   const core::FontJob job = core::projectJob(project, path);
@@ -37,14 +37,22 @@ BuiltProject buildProjectFile(const std::string& path, Output& err) {
   }
   built.font = makeFont(job, err);
   const core::MadeFont& made = built.font.made;
+  // Another family than the one named would build a font nobody asked for, silently in CI.
+  if (made.font.substituted && !project.allowSubstitute && !checks.allowSubstitute) {
+    const std::string line = project.fontLine > 0 ? ", line " + std::to_string(project.fontLine) : std::string();
+    throw core::Error(core::quotedText(path) + line + ": the font '" + core::quotedText(made.font.requested) +
+                      "' is not installed, and fontconfig would draw it with '" + core::quotedText(made.font.family) + "'" +
+                      " (--allow-substitute, or \"allow-substitute yes\" in the project, builds with it)");
+  }
   if (const std::string note = core::correctionsNote(made.corrections, built.font.document.settings()); !note.empty()) {
     err << core::quotedText(path) << ": " << note << '\n';
   }
-  if (project.checkFit && (made.drewNothing || !made.clips.cutByCell().empty())) {
+  if ((project.checkFit || checks.checkFit) && (made.drewNothing || !made.clips.cutByCell().empty())) {
     err << core::clipReportText(made.clips);
     try {
       checkFit(made);
     } catch (const core::Error& error) {
+      if (!project.checkFit) throw;
       throw core::Error(core::quotedText(path) + " asks for check-fit: " + error.what());
     }
   }
@@ -135,6 +143,7 @@ void init(const InitCommand& command, Output& err) {
   core::Project project;
   project.keep = kept;
   project.checkFit = command.render.checkFit;
+  project.allowSubstitute = command.allowSubstitute;
   project.settings = settings;
   project.settings.fontName = rendered.document.settings().fontName;
   project.settings.size = rendered.document.settings().size;  // a bitmap font's strike size
@@ -164,7 +173,7 @@ void init(const InitCommand& command, Output& err) {
 
 void build(const BuildCommand& command, Output& out, Output& err) {
   refuseOverwritingInputs(command.output, {command.project});
-  const BuiltProject built = buildProjectFile(command.project, err);
+  const BuiltProject built = buildProjectFile(command.project, err, {command.allowSubstitute, command.checkFit});
   std::vector<std::string> inputs{command.project};
   if (!built.project.settings.fontFile.empty()) {
     inputs.push_back(core::fontFileOfProject(built.project.settings.fontFile, command.project));
@@ -175,7 +184,7 @@ void build(const BuildCommand& command, Output& out, Output& err) {
 
 void verify(const VerifyCommand& command, Output& out) {
   StringOutput notices;  // verify says only whether the file matches
-  const BuiltProject building = buildProjectFile(command.project, notices);
+  const BuiltProject building = buildProjectFile(command.project, notices, {command.allowSubstitute, false});
   const core::Font& built = building.font;
   OutputOptions given;
   given.path = command.against;

@@ -23,7 +23,8 @@ void sheet(const SheetCommand& command, Output& err) {
   core::Document document;
   std::optional<core::ClipReport> clips;
   if (core::isProjectFile(command.source)) {
-    BuiltProject built = buildProjectFile(command.source, err);
+    // A sheet is a look at the font: drawn with the family that stands in, its notice said.
+    BuiltProject built = buildProjectFile(command.source, err, {true, false});
     const std::string& fontFile = built.project.settings.fontFile;
     if (!fontFile.empty()) refuseOverwritingInputs(command.output, {core::fontFileOfProject(fontFile, command.source)});
     document = std::move(built.font.document);

@@ -278,7 +278,9 @@ core::ExportOptions ExportPart::exportOptions(const QString& file) const {
   }
   // What the capture cut and the ascent of the font it drew, as a build of the project says them.
   const EditorDocument& document = context_.document;
-  return core::exportOptionsFor(options, document.clipReport(), document.captureAscent().value_or(context_.currentFont().ascent));
+  const core::FontFacts font = context_.currentFont();
+  return core::exportOptionsFor(options, document.clipReport(), document.captureAscent().value_or(font.ascent),
+                                font.substituted ? font.family : std::string());
 }
 
 QString ExportPart::exportFile() const {

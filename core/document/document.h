@@ -39,6 +39,7 @@ struct ProjectState {
   ExportChoice exportChoice;
   std::optional<std::u32string> keep;  // the characters whose glyphs are kept; all when none
   bool checkFit = false;               // a build fails when the cell cuts a glyph it keeps
+  bool allowSubstitute = false;        // a build may draw with another family than the one named
   // The settings the table's glyphs were captured at; none where they are no capture (a file
   // loaded): hand corrections are what the table differs in from a capture at them.
   std::optional<Settings> capturedWith;

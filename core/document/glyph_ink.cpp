@@ -103,11 +103,28 @@ std::string cutNote(const ExportOptions& options) {
   return note + ".";
 }
 
-std::string fontNote(const Document& document) {
+namespace {
+
+// The settings of the font the glyphs were captured with, whatever the settings name since.
+const Settings& glyphsFont(const Document& document) {
+  return document.project().capturedWith ? *document.project().capturedWith : document.settings();
+}
+
+}  // namespace
+
+std::string substitutionNote(const Document& document, const ExportOptions& options) {
+  if (options.substituteFamily.empty()) return {};
+  return commentText(shortened(glyphsFont(document).fontName)) + " is not installed: " +
+         commentText(shortened(options.substituteFamily)) + " drew the glyphs.";
+}
+
+std::string fontNote(const Document& document) { return fontNote(document, {}); }
+
+std::string fontNote(const Document& document, const ExportOptions& options) {
   const Settings& settings = document.settings();
-  // The glyphs' font is the one they were captured with, whatever the settings name since.
-  const Settings& font = document.project().capturedWith ? *document.project().capturedWith : settings;
-  std::string note = commentText(shortened(font.fontName)) + " " + toDecimal(font.size) +
+  const Settings& font = glyphsFont(document);
+  const std::string& family = options.substituteFamily.empty() ? font.fontName : options.substituteFamily;
+  std::string note = commentText(shortened(family)) + " " + toDecimal(font.size) +
                      (font.sizeInPixels ? " px" : " pt");
   if (font.bold) note += " bold";
   if (font.italic) note += " italic";

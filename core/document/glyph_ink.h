@@ -63,6 +63,11 @@ std::string characterNote(const Settings& settings, int row);
 // "Liberation Sans 12 pt, codes 32 ... 255 of Windows-1251, 12 rows, 8 columns": the header
 // comment of the formats for display libraries, safe inside a comment.
 std::string fontNote(const Document& document);
+// The same naming the family that drew the glyphs, where another stood in for the one named.
+std::string fontNote(const Document& document, const ExportOptions& options);
+// "Arial is not installed: Liberation Sans drew the glyphs.", for a line of the header comment;
+// empty when the family named drew them.
+std::string substitutionNote(const Document& document, const ExportOptions& options);
 
 // "Capture cut glyphs 95 124 by the cell and 106 by their width": the codes the options
 // name, for a line of the header comment; empty when none was cut or nothing is known.

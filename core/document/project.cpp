@@ -254,6 +254,7 @@ std::string writeProject(const Project& project) {
   if (s.dpi != rules::kDpi.start) text += "dpi " + toDecimal(s.dpi) + "\n";
   if (project.keep) text += "keep " + keepText(*project.keep) + "\n";
   if (project.checkFit) text += "check-fit yes\n";
+  if (project.allowSubstitute) text += "allow-substitute yes\n";
   text += "format " + std::string(project.format->id) + "\n";
   for (const ExportOption* option : project.format->options) {
     const std::string value = option->get(project.options);
@@ -306,6 +307,7 @@ Project readProject(std::string_view text) {
     if (key == "font") {
       if (value.empty()) fail(line, "the font needs a family");
       s.fontName = std::string(value);
+      project.fontLine = line;
     } else if (key == "font-file") {
       if (value.empty()) fail(line, "the font file needs a path");
       s.fontFile = std::string(value);
@@ -346,6 +348,8 @@ Project readProject(std::string_view text) {
       project.keep = readKeep(value, line);
     } else if (key == "check-fit") {
       project.checkFit = yesNo(value, line, "check-fit");
+    } else if (key == "allow-substitute") {
+      project.allowSubstitute = yesNo(value, line, "allow-substitute");
     } else if (key == "format") {
       project.format = findExportFormat(value);
       if (!project.format) fail(line, "format '" + quotedText(value) + "' is not one of cpp, asm, txt, c, avr-asm, gfx, bdf");

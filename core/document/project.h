@@ -21,10 +21,13 @@ struct Project {
   Settings settings;  // fontFile, when set, as the project file writes it (relative to the file)
   std::optional<std::u32string> keep;  // the characters whose glyphs it keeps; all when none
   bool checkFit = false;               // a build fails when the cell cuts a glyph it keeps
+  // A build may draw with the family fontconfig gives for one not installed; else it fails.
+  bool allowSubstitute = false;
   const ExportFormat* format = findExportFormat("cpp");
   ExportOptions options;  // the options `format` takes
   std::vector<GlyphCorrection> corrections;  // by code, each code once
   std::size_t fontFileLine = 0;  // the line that names the font file, for a message about it
+  std::size_t fontLine = 0;      // the line that names the family
 };
 
 inline constexpr std::string_view kProjectExtension = ".rfont";

@@ -156,7 +156,8 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
     notice(FontNotice::Kind::UnreadableGlyphs).glyphs = std::move(unreadable);
   }
   made.clips = clipReport(document.settings(), rasterizer, kept);
-  made.fontAscent = rasterizer.fontFacts().ascent;
+  made.font = rasterizer.fontFacts();
+  made.fontAscent = made.font.ascent;
 
   // A font that has glyphs for the range and drew not one pixel of them (a colour or vector
   // format the renderer cannot draw) must not pass for one that fits.
@@ -234,11 +235,13 @@ FontJob projectJob(const Project& project, const std::string& projectFile) {
 }
 
 ExportOptions exportOptionsFor(const ExportOptions& chosen, const MadeFont& made) {
-  return exportOptionsFor(chosen, made.clips, made.fontAscent);
+  return exportOptionsFor(chosen, made.clips, made.fontAscent, made.font.substituted ? made.font.family : std::string());
 }
 
-ExportOptions exportOptionsFor(const ExportOptions& chosen, const ClipReport& clips, int fontAscent) {
+ExportOptions exportOptionsFor(const ExportOptions& chosen, const ClipReport& clips, int fontAscent,
+                               std::string substituteFamily) {
   ExportOptions options = chosen;
+  options.substituteFamily = std::move(substituteFamily);
   options.fontAscent = fontAscent;  // the baseline of gfx and bdf
   options.cutByCell = clips.cutByCell();
   options.cutByWidth = clips.cutByWidth();
@@ -328,6 +331,7 @@ ProjectState openedState(const Project& project, const Settings& capturedWith, c
   state.exportChoice = {project.format, takenOptions(*project.format, project.options)};
   state.keep = project.keep;
   state.checkFit = project.checkFit;
+  state.allowSubstitute = project.allowSubstitute;
   return capturedState(std::move(state), capturedWith, job, made);
 }
 
@@ -337,6 +341,7 @@ Project projectOf(const Document& document, std::vector<GlyphCorrection> correct
   project.settings = document.settings();
   project.keep = state.keep;
   project.checkFit = state.checkFit;
+  project.allowSubstitute = state.allowSubstitute;
   project.format = state.exportChoice.format;
   project.options = state.exportChoice.options;
   project.corrections = std::move(corrections);

@@ -61,6 +61,7 @@ std::string noticeText(const FontNotice& notice);
 std::string codePointsText(std::u32string_view characters);
 
 struct MadeFont {
+  FontFacts font;    // what drew the glyphs
   ClipReport clips;  // what the cell cut of the glyphs kept
   int fontAscent = 0;
   // The capture with only the kept characters, before the corrections: what hand corrections
@@ -137,6 +138,8 @@ bool capturedAtOtherSettings(const Document& document);
 // The export options for writing a made font: `chosen` (as a project keeps them), with what the
 // render knows (its ascent, the glyphs its cell cut).
 ExportOptions exportOptionsFor(const ExportOptions& chosen, const MadeFont& made);
-ExportOptions exportOptionsFor(const ExportOptions& chosen, const ClipReport& clips, int fontAscent);
+// `substituteFamily`: the family that drew the glyphs where the one named is not installed.
+ExportOptions exportOptionsFor(const ExportOptions& chosen, const ClipReport& clips, int fontAscent,
+                               std::string substituteFamily = {});
 
 }  // namespace core

@@ -63,7 +63,8 @@ std::string writeAvrAsm(const Document& document, const ExportOptions& options) 
 
   std::string text;
   text.reserve(static_cast<std::size_t>(count) * (static_cast<std::size_t>(height) * bytes * 4 + 8) + 2048);
-  text += "; " + fontNote(document) + ".\n";
+  text += "; " + fontNote(document, options) + ".\n";
+  if (const std::string used = substitutionNote(document, options); !used.empty()) text += "; " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "; " + cut + "\n";
   text += "; Glyph k (from 0) is " + macro + "_HEIGHT rows of " + macro +
           "_BYTES_PER_ROW bytes at " + name + "_bitmap + k * " + toDecimal(height * bytes) +

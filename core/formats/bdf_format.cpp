@@ -108,7 +108,8 @@ std::string writeBdf(const Document& document, const ExportOptions& options) {
   std::string text;
   text.reserve(static_cast<std::size_t>(count) * (96 + static_cast<std::size_t>(height) * 10) + 2048);
   text += "STARTFONT 2.1\n";
-  text += "COMMENT " + fontNote(document) + ". Written by rasterfont.\n";
+  text += "COMMENT " + fontNote(document, options) + ". Written by rasterfont.\n";
+  if (const std::string used = substitutionNote(document, options); !used.empty()) text += "COMMENT " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "COMMENT " + cut + "\n";
   // FONT_ASCENT stays within the cell; a baseline beyond it is said, so that the font reads back.
   if (baseline != ascent) text += "COMMENT baseline at row " + toDecimal(baseline) + "\n";

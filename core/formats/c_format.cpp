@@ -64,7 +64,8 @@ std::string writeC(const Document& document, const ExportOptions& options) {
 
   std::string text;
   text.reserve(static_cast<std::size_t>(count) * (32 + static_cast<std::size_t>(height) * bytes * 6) + 2048);
-  text += "/* " + fontNote(document) + ".\n";
+  text += "/* " + fontNote(document, options) + ".\n";
+  if (const std::string used = substitutionNote(document, options); !used.empty()) text += "   " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
   text += "   Layout " + toDecimal(layout) + ": " + kLayouts[layout] + ". Written by rasterfont. */\n";
   text += "#ifndef RASTERFONT_" + macro + "_H\n#define RASTERFONT_" + macro + "_H\n\n";

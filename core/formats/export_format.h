@@ -39,6 +39,9 @@ struct ExportOptions {
   // The codes whose ink the capture cut, when it is known (render): named in the header comment.
   std::vector<int> cutByCell;
   std::vector<int> cutByWidth;
+  // The family that drew the glyphs, where the one the settings name is not installed (render):
+  // the header comment names it, and the one asked for.
+  std::string substituteFamily;
   friend bool operator==(const ExportOptions&, const ExportOptions&) = default;
 };
 

@@ -136,7 +136,8 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
 
   std::string text;
   text.reserve(2048 + 5 * bitmap.size() + 64 * glyphs.size());
-  text += "/* " + fontNote(document) + ".\n";
+  text += "/* " + fontNote(document, options) + ".\n";
+  if (const std::string used = substitutionNote(document, options); !used.empty()) text += "   " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
   text += "   Adafruit GFX font: codes are " + std::string(codePage(settings.codePage).caption) +
           " bytes; baseline at row " + toDecimal(baseline) +

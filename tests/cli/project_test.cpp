@@ -322,6 +322,55 @@ TEST_F(Projects, BadProjectsFailNamingTheLine) {
   EXPECT_EQ(runCli({"verify", path("bad.rfont")}).err, "rasterfont-cli: verify needs --against FILE\nTry 'rasterfont-cli --help'.\n");
 }
 
+// A family that is not installed builds nothing unless the project or the command line allows
+// another to stand in; then the header names the family that drew the glyphs, and the one asked
+// for. Which family fontconfig gives is its own business: the test asks for none by name.
+TEST_F(Projects, AFamilyNotInstalledFailsTheBuildUnlessAllowed) {
+  const std::string absent = "Rasterfont Absent Family";
+  writeFile(path("absent.rfont"), "rasterfont-project 1\nfont " + absent + "\nsize 12pt\nrange 48-57\nheight 14\n"
+                                  "max-width 16\nformat c\noption name digits\n");
+  const Result refused = runCli({"build", path("absent.rfont"), "-o", path("digits.h")});
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_NE(refused.err.find(path("absent.rfont") + ", line 2: the font '" + absent +
+                             "' is not installed, and fontconfig would draw it with '"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("--allow-substitute"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(path("digits.h")));
+  EXPECT_EQ(runCli({"verify", path("absent.rfont"), "--against", path("absent.rfont")}).status, kExitFailure);
+
+  const Result allowed = runCli({"build", path("absent.rfont"), "-o", path("digits.h"), "--allow-substitute"});
+  ASSERT_EQ(allowed.status, kExitSuccess) << allowed.err;
+  const std::string header = readFile(path("digits.h"));
+  const std::size_t note = header.find("   " + absent + " is not installed: ");
+  ASSERT_NE(note, std::string::npos) << header.substr(0, 300);
+  const std::size_t drew = header.find(" drew the glyphs.", note);
+  ASSERT_NE(drew, std::string::npos);
+  const std::string used = header.substr(note + 3 + absent.size() + 19, drew - note - 3 - absent.size() - 19);
+  EXPECT_EQ(header.rfind("/* " + used + " 12 pt, codes 48 ... 57 of Windows-1251", 0), 0u) << header.substr(0, 300);
+  EXPECT_EQ(runCli({"verify", path("absent.rfont"), "--against", path("digits.h"), "--allow-substitute"}).status,
+            kExitSuccess);
+
+  // Allowed by the project, as init --allow-substitute writes it.
+  const Result init = runCli({"init", path("kept.rfont"), "--font", absent, "--allow-substitute", "--format", "c"});
+  ASSERT_EQ(init.status, kExitSuccess) << init.err;
+  EXPECT_NE(readFile(path("kept.rfont")).find("\nallow-substitute yes\n"), std::string::npos);
+  EXPECT_EQ(runCli({"build", path("kept.rfont"), "-o", path("kept.h")}).status, kExitSuccess);
+}
+
+// build --check-fit fails where the cell cuts a glyph, as render --check-fit does.
+TEST_F(Projects, BuildChecksTheFitWhenAsked) {
+  writeFile(path("tight.rfont"), "rasterfont-project 1\nfont-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
+                                 "size 16pt\nrange 48-57\nheight 10\nmax-width 16\nformat c\n");
+  const Result loose = runCli({"build", path("tight.rfont"), "-o", path("tight.h")});
+  EXPECT_EQ(loose.status, kExitSuccess) << loose.err;
+  fs::remove(path("tight.h"));
+  const Result checked = runCli({"build", path("tight.rfont"), "-o", path("tight.h"), "--check-fit"});
+  EXPECT_EQ(checked.status, kExitFailure);
+  EXPECT_NE(checked.err.find("glyphs cut by the cell"), std::string::npos) << checked.err;
+  EXPECT_FALSE(fs::exists(path("tight.h")));
+}
+
 // The sheet is a PNG that libpng reads back as the picture fontSheet composes, the same bytes
 // every time; from a project, a font file or render options.
 TEST_F(Projects, SheetsArePngPicturesOfTheFont) {
