@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 packages=(
   g++ cmake ninja-build pkg-config python3
-  libfreetype-dev libfontconfig-dev libpng-dev
+  libfreetype-dev libfontconfig-dev fontconfig libpng-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus fonts-noto-color-emoji

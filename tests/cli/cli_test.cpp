@@ -13,6 +13,7 @@
 #include "core/document/document.h"
 #include "core/formats/table_file.h"
 #include "scratch_folder.h"
+#include "fontconfig_answer.h"
 
 namespace cli {
 using core::operator""_cp1251;
@@ -274,9 +275,11 @@ TEST_F(Cli, ConvertFailuresExitOneWithTheMessageAndWriteNothing) {
 TEST_F(Cli, RenderAtStartValuesRoundTripsThroughConvert) {
   const Result rendered = runCli({"render", "--format", "txt", "-o", path("font.txt")});
   ASSERT_EQ(rendered.status, kExitSuccess) << rendered.err;
-  EXPECT_TRUE(rendered.err.starts_with("font \"Arial\" not installed; using \"Liberation Sans\"\n"
-                                      "glyphs cut by the cell (133): 35 36 37 38 40 41 44 52 "))
-      << rendered.err;
+  // Arial, where it is not installed, is drawn with what fontconfig gives; which glyphs the cell
+  // cuts is that font's affair.
+  const std::string arial = testing_support::fontconfigFamily("Arial");
+  const std::string notice = arial == "Arial" ? "" : "font \"Arial\" not installed; using \"" + arial + "\"\n";
+  EXPECT_TRUE(rendered.err.starts_with(notice + "glyphs cut by the cell (")) << rendered.err;
   const std::string table = readFile(path("font.txt"));
   EXPECT_TRUE(table.starts_with("32\r\n225\r\n12\r\n1\r\n\r\n"));
   const Result converted = runCli({"convert", path("font.txt"), "--format", "txt"});

@@ -20,6 +20,7 @@
 #include "fake_rasterizer.h"
 #include "render/font_error.h"
 #include "render/font_lookup.h"
+#include "fontconfig_answer.h"
 
 namespace render {
 namespace {
@@ -128,9 +129,10 @@ TEST(FreeTypeRasterizer, InkIsOnlyPureBlack) {
 TEST(FreeTypeRasterizer, SubstitutionIsReported) {
   FreeTypeRasterizer rasterizer;
   rasterizer.setFont({"Arial", 12, false, false});
-  EXPECT_TRUE(rasterizer.font().substituted);
+  const std::string arial = testing_support::fontconfigFamily("Arial");  // Liberation Sans, Arimo, Arial ...
+  EXPECT_EQ(rasterizer.font().substituted, arial != "Arial");
   EXPECT_EQ(rasterizer.font().requested, "Arial");
-  EXPECT_EQ(rasterizer.font().family, "Liberation Sans");
+  EXPECT_EQ(rasterizer.font().family, arial);
 
   rasterizer.setFont({"DejaVu Sans Condensed", 12, false, true});
   EXPECT_FALSE(rasterizer.font().substituted);  // a second family name of the face

@@ -13,6 +13,7 @@
 #include "core/document/document.h"
 #include "scripted_dialogs.h"
 #include "fake_rasterizer.h"
+#include "fontconfig_answer.h"
 #include "shown_window.h"
 #include "ui/export_text_view.h"
 #include "ui/pixel_editor.h"
@@ -282,12 +283,15 @@ class CommandsTest : public QObject {
 
   void theStatusBarNamesAFamilyUsedInstead() {
     Form form(nullptr);  // FreeType's fonts
-    QCOMPARE(form.status(),
-             QStringLiteral("шрифт «Arial» не установлен, используется «Liberation Sans»"));
+    // The families fontconfig answers on this machine: Liberation Sans or Arimo for Arial ...
+    const QString arial = QString::fromStdString(testing_support::fontconfigFamily("Arial"));
+    const QString none = QString::fromStdString(testing_support::fontconfigFamily("No Such Family"));
+    QCOMPARE(form.status(), arial == QStringLiteral("Arial")
+                                ? QString()
+                                : QStringLiteral("шрифт «Arial» не установлен, используется «%1»").arg(arial));
     form.type("FontName", QStringLiteral("No Such Family"));
     QTest::keyClick(form.at("FontName"), Qt::Key_Return);
-    QCOMPARE(form.status(),
-             QStringLiteral("шрифт «No Such Family» не установлен, используется «DejaVu Sans»"));
+    QCOMPARE(form.status(), QStringLiteral("шрифт «No Such Family» не установлен, используется «%1»").arg(none));
     form.type("FontName", QStringLiteral("DejaVu Sans Mono"));
     QTest::keyClick(form.at("FontName"), Qt::Key_Return);
     QCOMPARE(form.status(), QString());
