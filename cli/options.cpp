@@ -1,8 +1,11 @@
 #include "cli/options.h"
 
+#include "core/document/glyph_set.h"
+
 #include <functional>
 #include <map>
 
+#include "core/document/glyph_set.h"
 #include "core/text/decimal.h"
 #include "core/text/error.h"
 #include "core/text/file_io.h"
@@ -199,6 +202,7 @@ ConvertCommand parseConvert(const std::vector<std::string>& arguments) {
   }
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("convert takes one table file");
+  if (command.font.codePage == core::CodePageId::Unicode) usageError("convert reads a file's codes as a code page's bytes: --codepage unicode goes with render and init");
   command.tableFile = positional.front();
   checkOutput(command.output);
   return command;
@@ -213,6 +217,14 @@ void addRenderOptions(OptionTable& options, RenderCommand& command, bool& namedF
   options["--font"].apply = [&](const std::string& v) { command.font.name = v, namedFont = true; };
   options["--font-file"] = fileOption("--font-file", [&](const std::string& v) { command.font.file = v; });
   options["--range"] = {true, [&](const std::string& v) {
+                          if (v.starts_with("U+") || v.starts_with("u+")) {
+                            try {
+                              command.codePoints += core::codePointRange(v);
+                            } catch (const core::Error& error) {
+                              usageError(std::string("--range: ") + error.what());
+                            }
+                            return;
+                          }
                           const auto dash = v.find('-', 1);
                           if (dash == std::string::npos) {
                             usageError("--range: '" + quoted(v) + "' is not FIRST-LAST");
@@ -257,6 +269,17 @@ void addRenderOptions(OptionTable& options, RenderCommand& command, bool& namedF
                       }};
 }
 
+// A Unicode glyph set is its characters: it needs some, and --range U+… makes one of nothing
+// else; --backup, a table file of a code page's bytes, cannot hold it.
+void checkGlyphSet(const RenderCommand& command) {
+  const bool unicode = command.font.codePage == core::CodePageId::Unicode;
+  if (unicode && command.codePoints.empty() && !command.subset.any()) {
+    usageError("--codepage unicode needs its characters: --chars, --chars-from or --range U+XXXX-U+YYYY");
+  }
+  if (!unicode && !command.codePoints.empty()) usageError("--range U+XXXX-U+YYYY goes with --codepage unicode");
+  if (unicode && command.output.backup) usageError("--backup writes a table file of a code page's bytes: a Unicode glyph set has none");
+}
+
 RenderCommand parseRender(const std::vector<std::string>& arguments) {
   RenderCommand command;
   OptionTable options;
@@ -266,6 +289,7 @@ RenderCommand parseRender(const std::vector<std::string>& arguments) {
   if (!positional.empty()) usageError("unexpected argument '" + quoted(positional.front()) + "'");
   if (namedFont && !command.font.file.empty()) usageError("--font and --font-file exclude each other");
   checkOutput(command.output);
+  checkGlyphSet(command);
   return command;
 }
 
@@ -286,6 +310,7 @@ InitCommand parseInit(const std::vector<std::string>& arguments) {
   refuse(options, {"--backup", "--stats"}, "goes with convert, render and build: init writes the project only");
   const auto positional = applyOptions(arguments, 1, options);
   if (positional.size() != 1) usageError("init takes one project file");
+  checkGlyphSet(command.render);
   if (!command.correctionsFrom.empty() && command.render.fit == RenderCommand::Fit::SmallestCell) {
     usageError("--fit cell and --corrections-from exclude each other: the corrected table gives the cell");
   }
@@ -359,7 +384,12 @@ namespace {
 Command parseFonts(const std::vector<std::string>& arguments) {
   FontsCommand fonts;
   OptionTable options;
-  options["--coverage"] = {true, [&](const std::string& v) { fonts.coverage = &parseCodePage("--coverage", v); }};
+  options["--coverage"] = {true, [&](const std::string& v) {
+                             fonts.coverage = &parseCodePage("--coverage", v);
+                             if (fonts.coverage->id == core::CodePageId::Unicode) {
+                               usageError("--coverage takes a code page: 'unicode' has no characters of its own");
+                             }
+                           }};
   options["--bitmap"] = {false, [&](const std::string&) { fonts.bitmap = true; }};
   const auto positional = applyOptions(arguments, 1, options);
   if (!positional.empty()) usageError("fonts takes no arguments");

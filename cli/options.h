@@ -72,6 +72,7 @@ struct RenderCommand {
   int fontXMax = core::rules::kFontXMax.start;
   int extraWidth = core::rules::kAddPixelsX.start;
   std::optional<int> offset;  // fitted automatically when absent
+  std::u32string codePoints;  // --range U+XXXX-U+YYYY: characters of a Unicode glyph set
   int dpi = 96;
   using Fit = core::CellFit;
   Fit fit = Fit::None;    // --fit cell|size: the cell, or the size, that cuts nothing

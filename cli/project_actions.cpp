@@ -113,7 +113,10 @@ void init(const InitCommand& command, Output& err) {
     refuseOverwritingInputs(backup, inputs);
     previous = core::readFile(command.project, core::kProjectFileLimit);
   }
-  const std::optional<std::u32string> kept = wantedCharacters(command.render.subset);
+  // The characters of a Unicode set are the set itself, not the ones kept of it.
+  const std::optional<std::u32string> kept = command.render.font.codePage == core::CodePageId::Unicode
+                                                 ? std::nullopt
+                                                 : wantedCharacters(command.render.subset);
   core::Settings settings = settingsOf(command.render);
   core::Edit edited;
   if (!command.correctionsFrom.empty()) {

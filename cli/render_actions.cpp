@@ -1,5 +1,6 @@
 
 #include "cli/actions.h"
+#include "core/document/glyph_set.h"
 #include "core/font/clip_report.h"
 #include "core/text/error.h"
 #include "core/font/font_job.h"
@@ -26,6 +27,10 @@ core::Settings settingsOf(const RenderCommand& command) {
   settings.dpi = command.dpi;
   settings.autoOffset = !command.offset;
   if (command.offset) settings.offset.set(*command.offset);
+  // A Unicode set: the characters named, and their codes 32 onwards for the range.
+  if (settings.codePage == core::CodePageId::Unicode) {
+    core::setGlyphSet(settings, command.codePoints + wantedCharacters(command.subset).value_or(std::u32string()));
+  }
   return settings;
 }
 
@@ -43,7 +48,8 @@ core::FontJob jobOf(const RenderCommand& command, std::optional<std::u32string> 
   job.settings = settingsOf(command);
   job.fit = command.fit;
   job.sizeAsked = command.font.isGiven("--size");
-  job.keep = std::move(keep);
+  // The characters of a Unicode set are its glyphs, not a subset of them.
+  if (command.font.codePage != core::CodePageId::Unicode) job.keep = std::move(keep);
   return job;
 }
 

@@ -224,7 +224,9 @@ void FileActions::saveTo(const QString& name) {
   const core::ExportFormat& format = export_.chosenFormat();
   core::SavedTexts texts = core::saveWithBackup(fileName(name), context_.document.document(), format,
                                                 export_.exportOptions(name));
-  export_.showText(std::move(texts.backup), &format == &core::tableFileFormat());
+  // The view shows the backup, as it would be loaded again; a Unicode set has none but its export.
+  const bool backedUp = !texts.backup.empty();
+  export_.showText(backedUp ? std::move(texts.backup) : std::move(texts.exported), !backedUp || &format == &core::tableFileFormat());
   if (!texts.notices.empty()) context_.showStatus(QString::fromStdString(texts.notices.front()));
   context_.document.markSaved();
   context_.document.markGlyphsKept();

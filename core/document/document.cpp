@@ -36,6 +36,7 @@ constexpr SettingEffect kSettingEffects[] = {
     {&differs<&Settings::sizeInPixels>, false, false, true},
     {&differs<&Settings::codePage>, true, false, true},  // other characters: relabelled, drawn anew
     {&differs<&Settings::dpi>, false, false, true},
+    {&differs<&Settings::glyphSet>, true, false, true},  // other characters, as a page's change
 };
 
 }  // namespace

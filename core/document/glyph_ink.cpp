@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/document/glyph_width.h"
 #include "core/text/code_page.h"
 #include "core/formats/classic_encoding.h"
 #include "core/text/decimal.h"
@@ -74,9 +75,8 @@ std::string shortened(std::string_view utf8) {
 std::string characterNote(const Settings& settings, int row) {
   const std::uint8_t code = settings.codeOfRow(row);
   std::string note = toDecimal(code);
-  const CodePage& page = codePage(settings.codePage);
-  if (!page.has(code)) return note + " (no character in " + std::string(page.caption) + ")";
-  const char32_t unicode = page.toUnicode(code);
+  const char32_t unicode = characterOfRow(settings, row);
+  if (unicode == kNoCharacter) return note + " (no character in " + std::string(codePage(settings.codePage).caption) + ")";
   if (unicode >= 0x20 && unicode < 0x7F && unicode != '\\') {
     note += " '";
     note += static_cast<char>(unicode);
@@ -84,7 +84,7 @@ std::string characterNote(const Settings& settings, int row) {
   } else {
     static constexpr char kHex[] = "0123456789ABCDEF";
     note += " U+";
-    for (int shift = 12; shift >= 0; shift -= 4) note += kHex[unicode >> shift & 15];
+    for (int shift = unicode > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) note += kHex[unicode >> shift & 15];
   }
   return note;
 }

@@ -57,20 +57,18 @@ Edit keepOnlyEdit(const Document& document, std::u32string_view keep) {
 }
 
 std::u32string charactersOutsidePage(const Document& document, std::u32string_view keep) {
-  const CodePage& page = codePage(document.settings().codePage);
   std::u32string outside;
   for (const char32_t c : keep) {
-    if (!page.fromUnicode(c)) outside += c;
+    if (!codeOfCharacter(document.settings(), c)) outside += c;
   }
   return outside;
 }
 
 std::u32string charactersOutsideRange(const Document& document, std::u32string_view keep) {
   const Settings& settings = document.settings();
-  const CodePage& page = codePage(settings.codePage);
   std::u32string outside;
   for (const char32_t c : keep) {
-    const std::optional<std::uint8_t> code = page.fromUnicode(c);
+    const std::optional<int> code = codeOfCharacter(settings, c);
     if (c >= 0x20 && code && !settings.rowOfCode(*code)) outside += c;
   }
   return outside;

@@ -1,5 +1,6 @@
 #include "core/document/glyph_table.h"
 
+#include "core/document/glyph_width.h"
 #include "core/text/code_page.h"
 #include "core/formats/classic_encoding.h"
 #include "core/text/decimal.h"
@@ -47,16 +48,15 @@ std::string codeText(const Settings& settings, int row) {
 std::string characterText(const Settings& settings, int row) {
   const std::uint8_t code = settings.codeOfRow(row);
   if (settings.codePage == CodePageId::Cp1251) return std::string(1, static_cast<char>(code));
-  const CodePage& page = codePage(settings.codePage);
-  if (!page.has(code)) return {};
-  return std::string(1, static_cast<char>(fromUnicode(page.toUnicode(code)).value_or('?')));
+  const char32_t character = characterOfRow(settings, row);
+  if (character == kNoCharacter) return {};
+  return std::string(1, static_cast<char>(fromUnicode(character).value_or('?')));
 }
 
 std::string characterUtf8(const Settings& settings, int row) {
-  const std::uint8_t code = settings.codeOfRow(row);
-  const CodePage& page = codePage(settings.codePage);
-  if (!page.has(code)) return {};
-  return utf8Of(page.toUnicode(code));
+  const char32_t character = characterOfRow(settings, row);
+  if (character == kNoCharacter) return {};
+  return utf8Of(character);
 }
 
 std::string numberText(const RowMask& value, bool hex) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/text/decimal.h"
+#include "core/document/glyph_set.h"
 #include "core/text/error.h"
 #include "core/text/path_text.h"
 #include "core/text/text_cursor.h"
@@ -245,6 +246,8 @@ std::string writeProject(const Project& project) {
   text += std::string("bold ") + (s.bold ? "yes" : "no") + "\n";
   text += std::string("italic ") + (s.italic ? "yes" : "no") + "\n";
   text += "codepage " + std::string(codePage(s.codePage).name) + "\n";
+  // A Unicode set is its characters, never its pixels.
+  if (s.codePage == CodePageId::Unicode) text += "chars " + keepText(s.glyphSet) + "\n";
   text += "range " + toDecimal(s.asciiStart) + "-" + toDecimal(s.asciiEnd) + "\n";
   text += "height " + toDecimal(s.fontY) + "\n";
   text += "max-width " + toDecimal(s.fontXMax) + "\n";
@@ -286,6 +289,7 @@ Project readProject(std::string_view text) {
   std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> options;
   std::map<int, std::size_t> glyphLines;
   std::size_t line = 0;
+  std::size_t charsLine = 0;  // the line of a Unicode set's characters
   bool started = false;
   // Editors on some systems begin a UTF-8 text with a byte order mark: it is no part of the text.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -346,6 +350,9 @@ Project readProject(std::string_view text) {
       s.dpi = ruled(value, line, "dpi", rules::kDpi);
     } else if (key == "keep") {
       project.keep = readKeep(value, line);
+    } else if (key == "chars") {
+      s.glyphSet = readKeep(value, line);
+      charsLine = line;
     } else if (key == "check-fit") {
       project.checkFit = yesNo(value, line, "check-fit");
     } else if (key == "allow-substitute") {
@@ -368,6 +375,17 @@ Project readProject(std::string_view text) {
     }
   }
   if (!started) fail(line, "expected \"" + std::string(kMagic) + "\"");
+  if (s.codePage == CodePageId::Unicode) {
+    // The set gives the range: its codes from 32, a character each.
+    const std::u32string set = s.glyphSet;
+    try {
+      setGlyphSet(s, set);
+    } catch (const Error& error) {
+      fail(charsLine > 0 ? charsLine : line, error.what());
+    }
+  } else if (charsLine > 0) {
+    fail(charsLine, "chars go with codepage unicode");
+  }
   for (const auto& [optionLine, option] : options) {
     const std::string& id = option.first;
     const std::string& value = option.second;

@@ -90,6 +90,9 @@ struct Settings {
   bool sizeInPixels = false;  // SIZE counts pixels per em, not points
   CodePageId codePage = CodePageId::Cp1251;  // what the codes stand for
   int dpi = rules::kDpi.start;  // the screen resolution a size in points is drawn for
+  // With CodePageId::Unicode, the characters of the glyphs in code point order, each once: row
+  // r is glyphSet[r - 1], its code asciiStart + r - 1.
+  std::u32string glyphSet;
 
   // Number of characters in the range; 0 when ASCII_END lies below ASCII_START.
   int characterCount() const {

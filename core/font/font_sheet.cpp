@@ -115,10 +115,7 @@ void drawGlyph(Canvas& canvas, const Document& document, int row, int x, int y, 
 
 // The table row of the character's glyph: none when the page has no code for it or the range
 // leaves its code out.
-std::optional<int> rowOf(const Settings& settings, const CodePage& page, char32_t c) {
-  const std::optional<std::uint8_t> code = page.fromUnicode(c);
-  return code ? settings.rowOfCode(*code) : std::nullopt;
-}
+std::optional<int> rowOf(const Settings& settings, const CodePage&, char32_t c) { return rowOfCharacter(settings, c); }
 
 }  // namespace
 
@@ -174,7 +171,7 @@ SheetPicture fontSheet(const Document& document, const ClipReport* clips, const 
     const int x = 2 + (row - 1) % columns * cellWidth, y = 2 + (row - 1) / columns * cellHeight;
     const int code = settings.codeOfRow(row);
     canvas.label(x + 2, y + 2, toDecimal(code), scale);
-    canvas.label(x + 2, y + 2 + (kLabelHeight + 1) * scale, page.has(static_cast<std::uint8_t>(code)) ? hex4(page.toUnicode(static_cast<std::uint8_t>(code))) : "----", scale);
+    canvas.label(x + 2, y + 2 + (kLabelHeight + 1) * scale, characterOfRow(settings, row) != kNoCharacter ? hex4(characterOfRow(settings, row)) : "----", scale);
     const int gx = x + 3, gy = y + labelHeight + 3;
     canvas.fill(gx, gy, glyphWidth, glyphHeight, kPaper);
     drawGlyph(canvas, document, row, gx, gy, zoom, true);

@@ -21,6 +21,7 @@ namespace core {
 
 std::string writeAsm(const Document& document, const ExportOptions&) {
   const Settings& settings = document.settings();
+  requireCodePage(settings, "asm");
   const GlyphTable& table = document.table();
   const int characters = settings.characterCount();
   const int fontY = settings.fontY;

@@ -19,6 +19,7 @@
 
 #include "core/document/document.h"
 #include "core/document/glyph_ink.h"
+#include "core/document/glyph_width.h"
 #include "core/font/font_charset.h"
 #include "core/formats/bdf_font.h"
 #include "core/formats/bit_order.h"
@@ -64,7 +65,8 @@ std::string writeBdf(const Document& document, const ExportOptions& options) {
   const int baseline = baselineRow(document, options);
   const int ascent = std::clamp(baseline, 0, height);
   const int descent = height - ascent;
-  const bool unicode = options.bdfEncoding == BdfEncoding::Unicode;
+  // A Unicode set's glyphs are numbered by their characters whatever the option says.
+  const bool unicode = options.bdfEncoding == BdfEncoding::Unicode || settings.codePage == CodePageId::Unicode;
 
   // The font's box holds every glyph's box and the cell.
   int left = 0, right = 1, bottom = -descent, top = ascent;
@@ -96,10 +98,9 @@ std::string writeBdf(const Document& document, const ExportOptions& options) {
   const std::string registry = unicode ? "ISO10646" : std::string(page.bdfRegistry);
   const std::string encoding = unicode ? "1" : std::string(page.bdfEncoding);
   // Numbered by Unicode, a code without a character in the page has no number: it is left out.
-  const auto numbered = [&](int row) { return !unicode || page.has(settings.codeOfRow(row)); };
+  const auto numbered = [&](int row) { return !unicode || characterOfRow(settings, row) != kNoCharacter; };
   const auto numberOf = [&](int row) -> unsigned {
-    const std::uint8_t code = settings.codeOfRow(row);
-    return unicode ? page.toUnicode(code) : code;
+    return unicode ? static_cast<unsigned>(characterOfRow(settings, row)) : settings.codeOfRow(row);
   };
   int chars = 0, firstNumbered = 0;
   for (int row = count; row >= 1; --row) {

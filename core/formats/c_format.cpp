@@ -139,7 +139,11 @@ std::string writeC(const Document& document, const ExportOptions& options) {
     text += "},\n";
   }
   text += "};\n";
-  if (options.utf8Decoder) text += utf8DecoderSource(name, macro, codePage(settings.codePage), options.replacement);
+  if (options.utf8Decoder) {
+    text += settings.codePage == CodePageId::Unicode
+                ? utf8SetDecoderSource(name, macro, settings.glyphSet, settings.asciiStart, options.replacement)
+                : utf8DecoderSource(name, macro, codePage(settings.codePage), options.replacement);
+  }
   text += "\n#endif\n";
   return text;
 }

@@ -1,5 +1,7 @@
 #include "core/formats/export_text.h"
 
+#include "core/text/error.h"
+
 #include "core/formats/classic_encoding.h"
 #include "core/text/decimal.h"
 #include "core/document/glyph_table.h"
@@ -79,6 +81,11 @@ std::string withCrLfBreaks(std::string text) {
     }
   }
   return out;
+}
+
+void requireCodePage(const Settings& settings, std::string_view format) {
+  if (settings.codePage != CodePageId::Unicode) return;
+  throw Error("The " + std::string(format) + " format holds a code page's bytes: a Unicode glyph set goes to c, gfx, avr-asm or bdf");
 }
 
 }  // namespace core

@@ -39,6 +39,10 @@ int rowByte(const RowMask& row, int j, const Settings& settings);
 // it would be lost wherever the export text is shown or copied.
 void appendCommentCharacter(std::string& out, const Settings& settings, int row);
 
+// The classic formats (cpp, asm, txt) hold the bytes of a code page: a Unicode glyph set fails
+// naming the formats that take it.
+void requireCodePage(const Settings& settings, std::string_view format);
+
 // Makes every line break CR LF: a lone CR and a lone LF each become CR LF (LF CR gives two).
 std::string withCrLfBreaks(std::string text);
 

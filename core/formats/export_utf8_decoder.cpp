@@ -193,4 +193,82 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
   return text;
 }
 
+std::string utf8SetDecoderSource(const std::string& name, const std::string& macro, std::u32string_view set,
+                                 int firstCode, int replacement) {
+  // Two bytes a character where the set stays in the Basic Multilingual Plane, else four.
+  const bool wide = !set.empty() && set.back() > 0xFFFF;
+  const std::string type = wide ? "uint32_t" : "uint16_t";
+  std::string table;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    table += i % 8 == 0 ? "\n  " : " ";
+    std::string digits;
+    for (char32_t c = set[i]; digits.size() < 4 || c > 0; c >>= 4) digits.insert(digits.begin(), "0123456789ABCDEF"[c & 15]);
+    table += "0x" + digits + ",";
+  }
+  const std::string count = toDecimal(static_cast<std::int64_t>(set.size()));
+  // '?', the default, is the set's own '?' where it has one, else its first glyph: code 63 may
+  // be any character of a set.
+  if (replacement == '?') {
+    const auto question = std::lower_bound(set.begin(), set.end(), U'?');
+    replacement = question != set.end() && *question == U'?' ? firstCode + static_cast<int>(question - set.begin()) : firstCode;
+  }
+  std::string text;
+  text += "\n/* UTF-8 text to this font's codes (its " + count + " characters, codes " + toDecimal(firstCode) + " ... " +
+          toDecimal(firstCode + static_cast<int>(set.size()) - 1) + "): " + name +
+          "_utf8_decode(\"Grüße\", codes, sizeof codes) writes a string's codes,\n   " + name +
+          "_utf8_next(&cursor) gives them one at a time; what the set lacks becomes " + macro + "_REPLACEMENT. */\n";
+  text += "#include <stddef.h>\n";
+  text += "#define " + macro + "_REPLACEMENT " + toDecimal(replacement) + "\n";
+  text += "#if defined(__AVR__)\n#define " + macro + "_UTF8_READ(p) " + (wide ? "pgm_read_dword(p)" : "pgm_read_word(p)") +
+          "\n#else\n#define " + macro + "_UTF8_READ(p) (*(p))\n#endif\n";
+  text += "static const " + type + " " + name + "_utf8_set[" + count + "] PROGMEM = {" + table + "\n};\n";
+  text += "/* The code of a character, or " + macro + "_REPLACEMENT where the set lacks it. */\n";
+  text += "static inline int " + name + "_utf8_code(uint32_t c) {\n"
+          "  size_t low = 0, high = " + count + ";\n"
+          "  while (low < high) {\n"
+          "    const size_t middle = (low + high) / 2;\n"
+          "    const uint32_t at = " + macro + "_UTF8_READ(&" + name + "_utf8_set[middle]);\n"
+          "    if (at == c) return " + toDecimal(firstCode) + " + (int)middle;\n"
+          "    if (at < c) low = middle + 1; else high = middle;\n"
+          "  }\n"
+          "  return " + macro + "_REPLACEMENT;\n"
+          "}\n";
+  // Each continuation byte is checked before it is taken, the first against the lead's own range
+  // (no overlong forms, surrogates or code points beyond U+10FFFF): a maximal invalid
+  // subsequence is left behind as one replacement.
+  text += "/* The next code of the UTF-8 text at *cursor, which moves past what it read; -1 at its\n"
+          "   terminating zero. Each maximal invalid subsequence gives one " + macro + "_REPLACEMENT. */\n";
+  text += "static inline int " + name + "_utf8_next(const char **cursor) {\n"
+          "  const unsigned char *p = (const unsigned char *)*cursor;\n"
+          "  const unsigned char lead = *p;\n"
+          "  unsigned char low, high;\n"
+          "  uint32_t c;\n"
+          "  int more;\n"
+          "  if (lead == 0) return -1;\n"
+          "  *cursor = (const char *)++p;\n"
+          "  if (lead < 0x80) return " + name + "_utf8_code(lead);\n"
+          "  if (lead < 0xC2 || lead > 0xF4) return " + macro + "_REPLACEMENT;\n"
+          "  low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;\n"
+          "  high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;\n"
+          "  more = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;\n"
+          "  c = lead & (0x3F >> more);\n"
+          "  do {\n"
+          "    const unsigned char b = *p;\n"
+          "    if (b < low || b > high) return " + macro + "_REPLACEMENT;\n"
+          "    c = c << 6 | (uint32_t)(b & 0x3F);\n"
+          "    *cursor = (const char *)++p;\n"
+          "    low = 0x80, high = 0xBF;\n"
+          "  } while (--more);\n"
+          "  return " + name + "_utf8_code(c);\n"
+          "}\n";
+  text += "/* Writes the codes of the UTF-8 string into out, at most out_size of them; returns how many. */\n";
+  text += "static inline size_t " + name + "_utf8_decode(const char *utf8, uint8_t *out, size_t out_size) {\n"
+          "  uint8_t *next = out;\n"
+          "  int code;\n"
+          "  while ((size_t)(next - out) < out_size && (code = " + name + "_utf8_next(&utf8)) >= 0) *next++ = (uint8_t)code;\n"
+          "  return (size_t)(next - out);\n"
+          "}\n";
+  return text;
+}
+
 }  // namespace core

@@ -15,4 +15,10 @@ namespace core {
 std::string utf8DecoderSource(const std::string& name, const std::string& macro, const CodePage& page,
                               int replacement);
 
+// The same for a glyph set: `set` in code point order, its characters' codes from `firstCode`.
+// Every character, ASCII too, is looked up in a sorted table (binary search, in flash on the
+// AVR): its code is firstCode plus its place.
+std::string utf8SetDecoderSource(const std::string& name, const std::string& macro, std::u32string_view set,
+                                 int firstCode, int replacement);
+
 }  // namespace core

@@ -139,8 +139,10 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
   text += "/* " + fontNote(document, options) + ".\n";
   if (const std::string used = substitutionNote(document, options); !used.empty()) text += "   " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
-  text += "   Adafruit GFX font: codes are " + std::string(codePage(settings.codePage).caption) +
-          " bytes; baseline at row " + toDecimal(baseline) +
+  text += (settings.codePage == CodePageId::Unicode
+               ? "   Adafruit GFX font: codes 32 ... " + toDecimal(settings.asciiEnd) + " stand for the characters of the set, in code point order"
+               : "   Adafruit GFX font: codes are " + std::string(codePage(settings.codePage).caption) + " bytes") +
+          "; baseline at row " + toDecimal(baseline) +
           ". Written by rasterfont. */\n";
   text += "#pragma once\n#include <stdint.h>\n";
   text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif !defined(PROGMEM)\n#define PROGMEM\n#endif\n";
@@ -176,7 +178,11 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
   text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" +
           name + "Glyphs, " + toDecimal(settings.asciiStart) + ", " + toDecimal(settings.asciiEnd) +
           ", " + toDecimal(settings.fontY) + "};\n";
-  if (options.utf8Decoder) text += utf8DecoderSource(name, name, codePage(settings.codePage), options.replacement);
+  if (options.utf8Decoder) {
+    text += settings.codePage == CodePageId::Unicode
+                ? utf8SetDecoderSource(name, name, settings.glyphSet, settings.asciiStart, options.replacement)
+                : utf8DecoderSource(name, name, codePage(settings.codePage), options.replacement);
+  }
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "core/formats/save.h"
 
+#include "core/document/document.h"
 #include "core/text/file_io.h"
 
 namespace core {
@@ -16,6 +17,8 @@ SavedTexts saveWithBackup(const std::string& path, const Document& document,
   SavedTexts texts;
   texts.exported = format.write(document, options);
   texts.notices = writeFileAtomically(path, texts.exported);
+  // A table file holds a code page's bytes: a Unicode glyph set has no backup to write.
+  if (document.settings().codePage == CodePageId::Unicode) return texts;
   texts.backup = tableFileFormat().write(document, options);
   for (std::string& notice : writeFileAtomically(path + ".bak", texts.backup)) {
     texts.notices.push_back(std::move(notice));

@@ -12,7 +12,7 @@ class Document;
 
 struct SavedTexts {
   std::string exported;  // in the chosen format, as written to `path`
-  std::string backup;    // table-file layout, as written to `path` + ".bak"
+  std::string backup;    // table-file layout, as written to `path` + ".bak" (none for a Unicode set)
   WriteNotices notices;  // what the files replaced could not keep (their owner)
 };
 

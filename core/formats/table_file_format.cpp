@@ -53,6 +53,7 @@ std::size_t longestTableFile(const Settings& settings) {
 
 void streamTableFile(const Document& document, const ExportOptions&, const TextSink& sink) {
   const Settings& settings = document.settings();
+  requireCodePage(settings, "txt");
   const GlyphTable& table = document.table();
   const int characters = settings.characterCount();
   const int fontY = settings.fontY;

@@ -13,6 +13,13 @@ constexpr std::array<char16_t, 128> windows1251() {
   return upper;
 }
 
+// Latin-1's upper half: what a code of a Unicode set stands for where no set says otherwise.
+constexpr std::array<char16_t, 128> latin1() {
+  std::array<char16_t, 128> upper{};
+  for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = static_cast<char16_t>(0x80 + i);
+  return upper;
+}
+
 // Each page with its index by character filled in.
 template <std::size_t N>
 constexpr std::array<CodePage, N> indexed(std::array<CodePage, N> pages) {
@@ -217,11 +224,12 @@ constexpr std::array kCodePages = indexed(std::array{
          0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
          0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
              }},
+    CodePage{CodePageId::Unicode, "unicode", "Unicode", "ISO10646", "1", latin1()},
 });
 
 }  // namespace
 
-std::span<const CodePage> codePages() { return kCodePages; }
+std::span<const CodePage> codePages() { return std::span(kCodePages).first(kCodePages.size() - 1); }
 
 const CodePage& codePage(CodePageId id) { return kCodePages[static_cast<std::size_t>(id)]; }
 
@@ -231,6 +239,8 @@ const CodePage* findCodePage(std::string_view name) {
   return found == kCodePages.end() ? nullptr : &*found;
 }
 
-std::string_view codePageNames() { return "cp1251, cp1250, cp1252, cp866, koi8-r, koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437"; }
+std::string_view codePageNames() {
+  return "cp1251, cp1250, cp1252, cp866, koi8-r, koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437, unicode";
+}
 
 }  // namespace core

@@ -23,7 +23,9 @@ enum class CodePageId : std::uint8_t {
   Iso8859_2,
   Iso8859_5,
   Iso8859_15,
-  Cp437
+  Cp437,
+  // No page: the settings' glyph set of Unicode characters, numbered densely from code 32.
+  Unicode
 };
 
 struct CodePage {
@@ -64,9 +66,10 @@ inline constexpr std::array<char16_t, 64> kWindows1251Upper = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
 
+// The code pages, in the window's order; Unicode, which is no page, is not among them.
 std::span<const CodePage> codePages();
 const CodePage& codePage(CodePageId id);
-// The page of this --codepage name, or nullptr.
+// The page of this --codepage name ("unicode" too), or nullptr.
 const CodePage* findCodePage(std::string_view name);
 // "cp1251, cp1250, ...": the names, as a usage error lists them.
 std::string_view codePageNames();

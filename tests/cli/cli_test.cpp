@@ -86,10 +86,20 @@ TEST(CliOptions, UsageErrorsNameTheProblem) {
        "--font and --font-file exclude each other"},
       {{"render", "--codepage", "latin9"},
        "--codepage: 'latin9' is not one of cp1251, cp1250, cp1252, cp866, koi8-r, koi8-u, iso-8859-1, iso-8859-2, "
-       "iso-8859-5, iso-8859-15, cp437"},
+       "iso-8859-5, iso-8859-15, cp437, unicode"},
       {{"fonts", "--coverage", "utf-8"},
        "--coverage: 'utf-8' is not one of cp1251, cp1250, cp1252, cp866, koi8-r, koi8-u, iso-8859-1, iso-8859-2, "
-       "iso-8859-5, iso-8859-15, cp437"},
+       "iso-8859-5, iso-8859-15, cp437, unicode"},
+      {{"fonts", "--coverage", "unicode"}, "--coverage takes a code page: 'unicode' has no characters of its own"},
+      // Unicode glyph sets: their characters named, ranges of code points that are characters.
+      {{"render", "--codepage", "unicode"}, "--codepage unicode needs its characters: --chars, --chars-from or --range U+XXXX-U+YYYY"},
+      {{"render", "--range", "U+0410-U+044F"}, "--range U+XXXX-U+YYYY goes with --codepage unicode"},
+      {{"render", "--codepage", "unicode", "--range", "U+D7FF-U+E000"},
+       "--range: 'U+D7FF-U+E000' holds surrogates (U+D800 ... U+DFFF), which are no characters"},
+      {{"render", "--codepage", "unicode", "--range", "U+10FFFF-U+110000"},
+       "--range: 'U+10FFFF-U+110000' reaches beyond U+10FFFF, the last code point"},
+      {{"render", "--codepage", "unicode", "--chars", "ab", "--backup", "-o", "x.h"},
+       "--backup writes a table file of a code page's bytes: a Unicode glyph set has none"},
       {{"render", "--chars-from", ""}, "--chars-from: the file name is empty"},
       {{"render", "extra"}, "unexpected argument 'extra'"},
       {{"fonts", "x"}, "fonts takes no arguments"},

@@ -1,3 +1,4 @@
+#include "core/document/glyph_set.h"
 #include "core/document/project.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,28 @@ TEST(Project, WritesAndReadsEverySetting) {
                                     {65, std::nullopt, {{1, columns(3, 4), columns(0, 0)}, {2, {}, columns(0, 0)}}}}));
 }
 
+// A Unicode set is kept as its characters, in code point order, each once; it gives the range.
+TEST(Project, AUnicodeSetIsItsCharacters) {
+  Project project;
+  setGlyphSet(project.settings, U"€Grüße ✓ Привет°");
+  EXPECT_EQ(project.settings.glyphSet, U" Ger°ßüПвеирт€✓");
+  const std::string text = writeProject(project);
+  EXPECT_NE(text.find("\ncodepage unicode\nchars U+0020 U+0047 U+0065 U+0072 U+00B0 U+00DF U+00FC U+041F U+0432 "
+                      "U+0435 U+0438 U+0440 U+0442 U+20AC U+2713\nrange 32-46\n"),
+            std::string::npos)
+      << text;
+  const Project read = readProject(text);
+  EXPECT_EQ(read.settings, project.settings);
+  EXPECT_EQ(readProject("rasterfont-project 1\ncodepage unicode\nchars U+0410-U+044F U+0401\n").settings.asciiEnd.value(), 32 + 65 - 1);
+  // Ranges of code points: surrogates and what lies beyond U+10FFFF are none.
+  EXPECT_EQ(codePointRange("U+0041-U+0043"), U"ABC");
+  EXPECT_EQ(codePointRange("u+1f600"), U"\U0001F600");
+  for (const char* bad : {"U+D7FF-U+E000", "U+110000", "U+0043-U+0041", "0041", "U+00G1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(codePointRange(bad), Error);
+  }
+}
+
 // Corrections are written in runs and rectangles: a table inked all over where its capture was
 // empty, at the largest shape, takes a line a glyph, and reads back the same.
 TEST(Project, CorrectionsOfTheLargestTableStaySmall) {
@@ -145,7 +168,11 @@ TEST(Project, BadLinesSayWhy) {
       {head + "bold maybe\n", "line 2: bold 'maybe' is neither yes nor no"},
       {head + "range 40-32\n", "line 2: range '40-32' is empty"},
       {head + "codepage latin9\n", "line 2: code page 'latin9' is not one of cp1251, cp1250, cp1252, cp866, koi8-r, "
-                                   "koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437"},
+                                   "koi8-u, iso-8859-1, iso-8859-2, iso-8859-5, iso-8859-15, cp437, unicode"},
+      {head + "codepage unicode\n", "line 2: The glyph set is empty: name its characters (--chars, --chars-from, --range U+XXXX-U+YYYY)"},
+      {head + "chars U+0041\n", "line 2: chars go with codepage unicode"},
+      {head + "codepage unicode\nchars U+0100-U+0200\n",
+       "line 3: A glyph set of 257 characters: one of codes 32 ... 255 holds at most 224"},
       {head + "offset x\n", "line 2: offset 'x' is not a number"},
       {head + "format gfx\noption layout pages\n", "line 3: option 'layout' is not one the gfx format takes"},
       {head + "format c\noption layout diagonal\n", "line 3: layout: 'diagonal' is not one of rows-lsb, rows-msb, pages"},

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/document/glyph_set.h"
 #include "core/font/capture.h"
 #include "core/formats/classic_encoding.h"
 #include "core/document/document.h"
@@ -340,6 +341,85 @@ int main(void) {
     write(dir_ / "avr.c", "#include \"font.h\"\nint main(void) { return testfont.yAdvance; }\n");
     build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "avr.c", "-o", "avr.elf"});
   }
+}
+
+// A Unicode glyph set (a German and Russian UI with symbols no code page holds together): gfx
+// with one record a character, drawn by a program as Adafruit GFX reads the structures, and its
+// decoder, compiled and run, turning every string of the set into the characters' codes and what
+// the set lacks into its '?'; the same header compiles for the AVR.
+TEST_F(FormatClients, UnicodeSetsDrawAndDecodeTheirCharacters) {
+  const std::u32string characters = U"Temperatur: 21,5 °C ✓ Grüße äöüß € Привет Ёё №→";
+  core::Document document;
+  core::Settings settings = document.settings();
+  settings.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  settings.size.set(12);
+  settings.fontY.set(18);
+  settings.fontXMax.set(16);
+  core::setGlyphSet(settings, characters);
+  const std::u32string set = settings.glyphSet;
+  document.apply({settings, {}});
+  render::FreeTypeRasterizer rasterizer;
+  core::refresh(document, rasterizer);
+  document.apply(core::captureEdit(document.settings(), rasterizer));
+  document.apply(core::normaliseEdit(document));
+  ASSERT_EQ(set.find(U'?'), std::u32string::npos);  // the replacement is then the first glyph
+  core::ExportOptions options;
+  options.name = "ui";
+  options.gfxTypes = true;
+  options.utf8Decoder = true;
+  options.baseline = 14;
+  const std::string header = core::findExportFormat("gfx")->write(document, options);
+  write(dir_ / "font.h", header);
+  // Every character of the set, then Z and я, which it lacks, € and an emoji, which it lacks too.
+  std::string utf8;
+  for (const char32_t c : set) utf8 += core::utf8Of(c);
+  write(dir_ / "main.c", R"(#include <stdio.h>
+#include <string.h>
+#include "font.h"
+int main(void) {
+  const GFXfont *font = &ui;
+  unsigned char codes[128];
+  size_t n, i;
+  for (unsigned c = font->first; c <= font->last; ++c) {
+    const GFXglyph *g = &font->glyph[c - font->first];
+    char cell[HEIGHT][COLUMNS];
+    memset(cell, '.', sizeof cell);
+    unsigned bit = 0;
+    for (int yy = 0; yy < g->height; ++yy) {
+      for (int xx = 0; xx < g->width; ++xx, ++bit) {
+        if (font->bitmap[g->bitmapOffset + bit / 8] & (0x80 >> (bit % 8))) cell[BASELINE + g->yOffset + yy][g->xOffset + xx] = '#';
+      }
+    }
+    printf("%u %u\n", c, (unsigned)g->xAdvance);
+    for (int y = 0; y < HEIGHT; ++y) printf("%.*s\n", COLUMNS, cell[y]);
+  }
+  n = ui_utf8_decode(SET "Z\xD1\x8F\xE2\x82\xAC\xF0\x9F\x98\x80", codes, sizeof codes);
+  for (i = 0; i < n; ++i) printf("%u ", codes[i]);
+  printf("\n");
+  return 0;
+}
+)");
+  std::string literal = "\"";
+  for (const unsigned char byte : utf8) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    literal += "\\x";
+    literal += kHex[byte >> 4];
+    literal += kHex[byte & 15];
+    literal += "\"\"";
+  }
+  literal += "\"";
+  if (build({"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-DHEIGHT=18", "-DCOLUMNS=16", "-DBASELINE=14",
+             "-DSET=" + literal, "main.c", "-o", "set"})) {
+    std::string expected = expectedPixels(document);
+    // The set in order, then Z and я (not in it: the set has no '?', so its first glyph), then €.
+    for (std::size_t i = 0; i < set.size(); ++i) expected += std::to_string(32 + i) + " ";
+    const auto codeOf = [&](char32_t c) { return std::to_string(32 + set.find(c)); };
+    expected += "32 32 " + codeOf(U'€') + " 32 \n";
+    EXPECT_EQ(runProgram("set"), expected);
+  }
+  EXPECT_NE(header.find("codes 32 ... " + std::to_string(31 + set.size()) + " of Unicode"), std::string::npos);
+  write(dir_ / "avr.c", "#include \"font.h\"\nint main(void) { const char *s = \"\\xC3\\xBC\"; return ui_utf8_next(&s) + ui.yAdvance; }\n");
+  build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "avr.c", "-o", "avr.elf"});
 }
 
 // The UTF-8 bridge: compiled as C and C++ on the host, and for an ATmega328P run in simavr, it

@@ -114,6 +114,11 @@ class ProjectWindowTest : public QObject {
     QTest::newRow("bitmap fnt c") << project(kBitmapFnt, QStringLiteral("codepage cp1251\nrange 192-223\nheight 14\n"),
                                              QStringLiteral("format c\n"))
                                   << QStringLiteral("h");
+    QTest::newRow("unicode set gfx")
+        << project(kDejaVu, QStringLiteral("size 12px\ncodepage unicode\nchars U+0020 U+00B0 U+00DF U+00E4 U+00F6 U+00FC U+0410-U+044F U+2713\n"
+                                           "height 14\nmax-width 16\n"),
+                   QStringLiteral("format gfx\noption utf8-decoder yes\nglyph 33 set 0,0\n"))
+        << QStringLiteral("h");
     QTest::newRow("correction beyond the cell")
         << project(kDejaVu, QStringLiteral("size 8pt\nrange 32-127\nheight 10\nmax-width 8\n"),
                    QStringLiteral("format c\nglyph 77 set 12,3\nglyph 78 set 1,1\n"))

@@ -1,0 +1,62 @@
+#include "core/document/glyph_set.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/text/decimal.h"
+#include "core/text/error.h"
+
+namespace core {
+
+std::u32string glyphSetOf(std::u32string_view characters) {
+  std::u32string set(characters);
+  std::erase_if(set, [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
+  std::sort(set.begin(), set.end());
+  set.erase(std::unique(set.begin(), set.end()), set.end());
+  return set;
+}
+
+void setGlyphSet(Settings& settings, std::u32string_view characters) {
+  std::u32string set = glyphSetOf(characters);
+  if (set.empty()) throw Error("The glyph set is empty: name its characters (--chars, --chars-from, --range U+XXXX-U+YYYY)");
+  if (set.size() > kMaxSetGlyphs) {
+    throw Error("A glyph set of " + toDecimal(static_cast<std::int64_t>(set.size())) + " characters: one of codes 32 ... 255 holds at most " +
+                toDecimal(static_cast<std::int64_t>(kMaxSetGlyphs)));
+  }
+  settings.codePage = CodePageId::Unicode;
+  settings.asciiStart.set(kFirstSetCode);
+  settings.asciiEnd.set(kFirstSetCode + static_cast<int>(set.size()) - 1);
+  settings.glyphSet = std::move(set);
+}
+
+std::u32string codePointRange(std::string_view text) {
+  const auto refuse = [&](const std::string& why) -> std::u32string {
+    throw Error("'" + std::string(text) + "' " + why);
+  };
+  const auto codeOf = [&](std::string_view part) -> char32_t {
+    if (part.size() < 3 || part.size() > 8 || (part[0] != 'U' && part[0] != 'u') || part[1] != '+') {
+      refuse("is not U+XXXX or U+XXXX-U+YYYY");
+    }
+    std::uint32_t c = 0;
+    for (const char digit : part.substr(2)) {
+      const int d = digit >= '0' && digit <= '9' ? digit - '0'
+                    : digit >= 'A' && digit <= 'F' ? digit - 'A' + 10
+                    : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
+                                                    : -1;
+      if (d < 0) refuse("is not U+XXXX or U+XXXX-U+YYYY");
+      c = c * 16 + static_cast<std::uint32_t>(d);
+    }
+    if (c > 0x10FFFF) refuse("reaches beyond U+10FFFF, the last code point");
+    return c;
+  };
+  const std::size_t dash = text.find('-');
+  const char32_t first = codeOf(text.substr(0, dash));
+  const char32_t last = dash == std::string_view::npos ? first : codeOf(text.substr(dash + 1));
+  if (last < first) refuse("is an empty range");
+  if (first <= 0xDFFF && last >= 0xD800) refuse("holds surrogates (U+D800 ... U+DFFF), which are no characters");
+  std::u32string characters;
+  for (char32_t c = first; c <= last; ++c) characters += c;
+  return characters;
+}
+
+}  // namespace core

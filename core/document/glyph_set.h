@@ -1,0 +1,29 @@
+// Glyph sets of Unicode characters (the code page "unicode"): the characters in code point
+// order, each once, numbered densely from code 32 so that the byte formats spend one record a
+// character; no control characters (GFX takes 10 and 13 for line breaks).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/document/settings.h"
+
+namespace core {
+
+inline constexpr int kFirstSetCode = 32;
+// The codes 32 ... 255 a table of one byte a code numbers.
+inline constexpr std::size_t kMaxSetGlyphs = 224;
+
+// The characters as a set: sorted by code point, each once, control characters left out.
+std::u32string glyphSetOf(std::u32string_view characters);
+
+// Makes `settings` a Unicode set of `characters` (as glyphSetOf orders them): the code page
+// "unicode", the range 32 ... 31 + its size. Throws core::Error naming the limit where the set is
+// empty or holds more than kMaxSetGlyphs characters.
+void setGlyphSet(Settings& settings, std::u32string_view characters);
+
+// "U+0400-U+045F" or "U+00B0": the characters of a range of code points. Throws core::Error
+// naming the text where it is no such range, is empty, or reaches a surrogate or beyond U+10FFFF.
+std::u32string codePointRange(std::string_view text);
+
+}  // namespace core
