@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "core/document/glyph_width.h"
 #include "core/text/code_page.h"
 #include "core/document/glyph_subset.h"
 #include "core/document/table_edits.h"
@@ -168,9 +169,9 @@ bool GlyphPart::jumpTo(const QString& typed) {
   const int number = typed_.toInt(&isNumber);
   int row = isNumber && number <= 255 ? rowOf(number) : 0;
   if (row == 0) {
-    const auto code = core::codePage(settings.codePage).fromUnicode(typed.back().unicode());
-    if (!code) return false;
-    row = rowOf(*code);
+    const auto found = core::rowOfCharacter(settings, typed.back().unicode());
+    if (!found) return false;
+    row = *found;
     if (!isNumber) typed_ = typed;
   }
   if (row == 0) return false;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QStringList>
 
+#include "core/document/glyph_width.h"
 #include "core/formats/classic_encoding.h"
 #include "core/text/code_page.h"
 #include "ui/editor_document.h"
@@ -45,7 +46,7 @@ QString GlyphTableModel::cellText(int column, int row) const {
 
 bool GlyphTableModel::hasCharacter(int row) const {
   const core::Settings& settings = document_.settings();
-  return row > settings.characterCount() || core::codePage(settings.codePage).has(settings.codeOfRow(row));
+  return row > settings.characterCount() || core::characterOfRow(settings, row) != core::kNoCharacter;
 }
 
 QVariant GlyphTableModel::data(const QModelIndex& index, int role) const {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/document/glyph_width.h"
 #include "core/text/code_page.h"
 #include "ui/editor_document.h"
 #include "ui/glyph_selection.h"
@@ -57,10 +58,10 @@ void PixelEditor::updateAccessibleName() {
   }
   const int row = selection_.row();
   const std::uint8_t code = settings.codeOfRow(row);
-  const char32_t character = core::codePage(settings.codePage).toUnicode(code);
+  const char32_t character = core::characterOfRow(settings, row);
   const core::Cell width = document_.table().cell(core::kWidthColumn, row);
   const QString shown = character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0)
-                            ? QString(QChar(static_cast<char16_t>(character)))
+                            ? QString::fromUcs4(&character, 1)
                             : QStringLiteral("U+%1").arg(static_cast<int>(character), 4, 16, QLatin1Char('0')).toUpper();
   setAccessibleName(QStringLiteral("Глиф %1 «%2», %3 × %4")
                         .arg(code)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/document/glyph_width.h"
 #include "core/text/code_page.h"
 #include "ui/editor_document.h"
 
@@ -35,10 +36,9 @@ QImage SamplePreview::render() const {
   std::vector<Placed> glyphs;
   int total = 0;
   for (const QChar c : text_) {
-    const auto code = core::codePage(settings.codePage).fromUnicode(c.unicode());
-    const int row = code ? *code - settings.asciiStart + 1 : 0;
+    const int row = core::rowOfCharacter(settings, c.unicode()).value_or(0);
     Placed placed{0, kGapWidth};
-    if (code && row >= 1 && row <= settings.characterCount()) {
+    if (row >= 1 && row <= settings.characterCount()) {
       const core::Cell width = table.cell(core::kWidthColumn, row);
       placed = {row, std::clamp(width ? width->narrowValue() : 0, 0, settings.fontXMax.value())};
     }

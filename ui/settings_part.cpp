@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFileInfo>
@@ -14,14 +16,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/document/glyph_set.h"
+#include "core/document/glyph_subset.h"
 #include "core/font/capture.h"
 #include "core/font/font_job.h"
 #include "core/text/code_page.h"
+#include "core/text/file_io.h"
 #include "core/font/clip_report.h"
 #include "core/document/glyph_width.h"
 #include "core/font/offset_fit.h"
 #include "render/font_lookup.h"
 #include "render/freetype_rasterizer.h"
+#include "ui/dialogs.h"
 #include "ui/editor_document.h"
 #include "ui/font_notices.h"
 #include "ui/glyph_selection.h"
@@ -46,6 +52,37 @@ QString changeText(const QString& name, const QString& before, const QString& af
 core::KeptCharacters keptCharacters(const EditorDocument& document) {
   const std::optional<std::u32string>& keep = document.document().project().keep;
   return keep ? core::KeptCharacters(*keep) : std::nullopt;
+}
+
+// A set as its field shows it: its characters, a control or blank as U+XXXX, runs as ranges.
+QString setText(const std::u32string& set) {
+  QStringList words;
+  QString plain;
+  const auto flush = [&] {
+    if (!plain.isEmpty()) words << plain;
+    plain.clear();
+  };
+  const auto code = [](char32_t c) { return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper(); };
+  for (std::size_t i = 0; i < set.size();) {
+    std::size_t end = i + 1;
+    while (end < set.size() && set[end] == set[end - 1] + 1) ++end;
+    if (end - i > 3) {  // a run: as a range
+      flush();
+      words << code(set[i]) + QLatin1Char('-') + code(set[end - 1]);
+      i = end;
+      continue;
+    }
+    for (; i < end; ++i) {
+      if (set[i] <= 0x20 || set[i] == 0xA0) {
+        flush();
+        words << code(set[i]);
+      } else {
+        plain += QString::fromStdU32String(std::u32string(1, set[i]));
+      }
+    }
+  }
+  flush();
+  return words.join(QLatin1Char(' '));
 }
 
 QString onOff(bool on) { return on ? QStringLiteral("вкл.") : QStringLiteral("выкл."); }
@@ -145,6 +182,25 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
   for (const core::CodePage& page : core::codePages()) {
     CodePage->addItem(QString::fromUtf8(page.caption.data(), static_cast<qsizetype>(page.caption.size())));
   }
+  // After the pages, at the index of its id: a set of any characters.
+  CodePage->addItem(QStringLiteral("Юникод"));
+  GlyphSet = named(new QLineEdit, "GlyphSet", 260, 23);
+  GlyphSet->setAccessibleName(QStringLiteral("Набор символов"));
+  GlyphSet->setToolTip(QStringLiteral("Символы набора и диапазоны кодов: АБВ U+00B0 U+0410-U+044F (Enter применяет)"));
+  GlyphSetFromFile = named(new QPushButton(QStringLiteral("Из файла…")), "GlyphSetFromFile", 100, 25);
+  GlyphSetFromFile->setAccessibleName(QStringLiteral("Добавить символы из файла"));
+  GlyphSetFromFile->setToolTip(QStringLiteral("Добавить в набор символы текстового файла (UTF-8), например исходника прошивки"));
+  GlyphSetPanel = new QWidget;
+  GlyphSetPanel->setObjectName(QStringLiteral("GlyphSetPanel"));
+  auto* setRow = new QHBoxLayout(GlyphSetPanel);
+  setRow->setContentsMargins(4, 0, 4, 0);
+  setRow->setSpacing(4);
+  setRow->addWidget(GlyphSet);
+  setRow->addWidget(GlyphSetFromFile);
+  setRow->addStretch();
+  connect(GlyphSet, &QLineEdit::returnPressed, this, [this] { context_.command([this] { GlyphSetCommit(); }); });
+  connect(GlyphSetFromFile, &QAbstractButton::clicked, this,
+          [this] { context_.command([this] { GlyphSetFromFileClick(); }); });
   CodePage->setAccessibleName(QStringLiteral("Кодовая страница"));
   CodePage->setToolTip(QStringLiteral("Кодовая страница: какие символы стоят за кодами"));
   QLabel* pageCaption = label(QStringLiteral(" КОДИРОВКА:"), 23);
@@ -208,6 +264,13 @@ void SettingsPart::syncControls() {
   for (const auto& [control, value] : spins) control->setValue(value);
   FontSize->setSuffix(settings.sizeInPixels ? QStringLiteral(" px") : QString());
   CodePage->setCurrentIndex(static_cast<int>(settings.codePage));
+  const bool unicode = settings.codePage == core::CodePageId::Unicode;
+  // A set's codes follow from its characters: its field stands where the range would.
+  if (glyphSetShown) glyphSetShown->setVisible(unicode);
+  for (QAction* range : rangeShown) range->setVisible(!unicode);
+  FontIndexStart->setEnabled(!unicode);
+  FontIndexEnd->setEnabled(!unicode);
+  if (unicode && !GlyphSet->isModified()) GlyphSet->setText(setText(settings.glyphSet));
   Bold->setChecked(settings.bold);
   Italic->setChecked(settings.italic);
   AutoOffset->setChecked(settings.autoOffset);
@@ -281,6 +344,12 @@ void SettingsPart::FontNameCommit() {
 
 void SettingsPart::CodePageChange(int index) {
   const auto pages = core::codePages();
+  if (index == static_cast<int>(core::CodePageId::Unicode)) {
+    // The set starts as the characters the range shows now.
+    std::u32string characters = core::rangeText(context_.document.settings());
+    std::erase(characters, core::kNoCharacter);
+    return changeGlyphSet(characters, QStringLiteral("Кодовая страница → unicode"));
+  }
   if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) return;
   EditorDocument& document = context_.document;
   core::Settings next = document.settings();
@@ -294,6 +363,39 @@ void SettingsPart::CodePageChange(int index) {
                      document.apply({next, {}});
                      context_.refresh();
                    });
+}
+
+void SettingsPart::changeGlyphSet(const std::u32string& characters, const QString& step) {
+  EditorDocument& document = context_.document;
+  core::Settings next = document.settings();
+  core::setGlyphSet(next, characters);
+  GlyphSet->setModified(false);
+  if (next == document.settings()) return syncControls();
+  document.perform(step, [&] {
+    document.apply({next, {}});
+    context_.refresh();
+  });
+}
+
+void SettingsPart::GlyphSetCommit() {
+  std::u32string characters;
+  for (const QString& word : GlyphSet->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (word.startsWith(QStringLiteral("U+"), Qt::CaseInsensitive) && word.size() > 2 && word.at(2).isLetterOrNumber()) {
+      characters += core::codePointRange(word.toStdString());
+    } else {
+      characters += word.toStdU32String();
+    }
+  }
+  changeGlyphSet(characters, QStringLiteral("Набор символов"));
+}
+
+void SettingsPart::GlyphSetFromFileClick() {
+  QString filter = QStringLiteral("Текст (*)");
+  const QString name = context_.dialogs.openFileName(&context_.window, QString(), filter, filter);
+  if (name.isEmpty()) return;
+  const std::string path = QFile::encodeName(name).toStdString();
+  const std::u32string added = core::charactersOfUtf8(core::readFile(path), path);
+  changeGlyphSet(context_.document.settings().glyphSet + added, QStringLiteral("Набор символов из файла"));
 }
 
 void SettingsPart::changeFont(const QString& name, const QString& file, int strikePixels) {

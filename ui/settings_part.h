@@ -7,8 +7,11 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 #include "core/document/settings.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -54,6 +57,13 @@ class SettingsPart : public QObject {
   QComboBox* CodePage = nullptr;  // what the codes stand for
   // Shown while the table's glyphs were captured at other settings than those shown.
   QLabel* StaleTable = nullptr;
+  // A Unicode set's characters and ranges ("АБВ U+00B0 U+0410-U+044F"), and the characters of a
+  // file added to them; shown with КОДИРОВКА "Юникод" only, through `glyphSetShown`.
+  QWidget* GlyphSetPanel = nullptr;
+  QLineEdit* GlyphSet = nullptr;
+  QPushButton* GlyphSetFromFile = nullptr;
+  QAction* glyphSetShown = nullptr;  // set by the window: the panel's place in its bar
+  std::vector<QAction*> rangeShown;  // ... and those of ASCII_START and ASCII_END with their captions
   QLabel* captionOf(QWidget* control) const;
 
   // Подгонка: the cell that cuts no glyph at this SIZE, or the largest SIZE that this cell
@@ -75,6 +85,10 @@ class SettingsPart : public QObject {
   void sizeChanged(int value);
   void FontNameCommit();
   void CodePageChange(int index);
+  // The set's field committed, or a file's characters added: one step each.
+  void GlyphSetCommit();
+  void GlyphSetFromFileClick();
+  void changeGlyphSet(const std::u32string& characters, const QString& step);
   // A family to look up, or with `file` a bitmap font of `strikePixels` rows, as one step.
   void changeFont(const QString& name, const QString& file = {}, int strikePixels = 0);
   void AutoOffsetClick();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/editor_document.h"
 #include "ui/export_part.h"
 #include "ui/export_text_view.h"
 #include "ui/file_actions.h"
@@ -55,11 +56,18 @@ void TForm1::buildLayout() {
 
   // 2. Range and glyph shape.
   QToolBar* shape = band(central, 34);
-  for (SpinEdit* control : {settings_->FontIndexStart, settings_->FontIndexEnd, settings_->YMax, settings_->XMax}) {
-    withCaption(shape, control);
+  // A Unicode set takes the range's place: its codes follow from its characters.
+  for (SpinEdit* control : {settings_->FontIndexStart, settings_->FontIndexEnd}) {
+    settings_->rangeShown.push_back(shape->addWidget(settings_->captionOf(control)));
+    settings_->rangeShown.push_back(shape->addWidget(control));
   }
+  for (SpinEdit* control : {settings_->YMax, settings_->XMax}) withCaption(shape, control);
   shape->addWidget(settings_->captionOf(settings_->CodePage));
   shape->addWidget(settings_->CodePage);
+  settings_->glyphSetShown = shape->addWidget(settings_->GlyphSetPanel);
+  const bool unicode = document_->settings().codePage == core::CodePageId::Unicode;
+  settings_->glyphSetShown->setVisible(unicode);
+  for (QAction* range : settings_->rangeShown) range->setVisible(!unicode);
   column->addWidget(shape);
 
   // 3. Table and glyph edits, and the choices of the formats for compilers and libraries.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -247,6 +248,48 @@ class ProjectWindowTest : public QObject {
     form.action("SaveProject")->trigger();
     text = readAll(rfont);
     QVERIFY2(text.contains("\nkeep U+0021 U+0048 U+0069\n") && !text.contains("glyph "), text.constData());
+  }
+
+  // "Юникод" in КОДИРОВКА: a set of the characters the range showed, then of those typed and of
+  // ranges of code points; found by its characters in the table, kept by the project as them.
+  void unicodeSetsInTheWindow() {
+    QTemporaryDir dir;
+    const QString rfont = dir.filePath(QStringLiteral("set.rfont"));
+    writeAll(rfont, project(kDejaVu, QStringLiteral("size 12px\nrange 48-57\nheight 14\nmax-width 16\n"), QStringLiteral("format gfx\n")));
+    Form form;
+    form.window->openFile(rfont);
+    auto* page = form.at<QComboBox>("CodePage");
+    auto* field = form.at<QLineEdit>("GlyphSet");
+    QVERIFY(!field->isVisible());
+    page->setCurrentIndex(static_cast<int>(core::CodePageId::Unicode));
+    const core::Settings& settings = form.doc().settings();
+    QCOMPARE(settings.codePage, core::CodePageId::Unicode);
+    QCOMPARE(settings.glyphSet, std::u32string(U"0123456789"));
+    QTRY_VERIFY(field->isVisible());  // once the bar has laid itself out again
+    QCOMPARE(field->text(), QStringLiteral("U+0030-U+0039"));
+    QTRY_VERIFY(!form.at("FontIndexEnd")->isVisible());
+
+    field->setText(QStringLiteral("Grüße °C U+0410-U+0413"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(settings.glyphSet, std::u32string(U"CGer°ßüАБВГ"));
+    QCOMPARE(settings.asciiEnd.value(), 32 + 11 - 1);
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Набор символов"));
+    form.at<QAbstractButton>("BitMapOnTable")->click();
+    // Typed in the table, a character finds its glyph.
+    auto* table = form.at("FontTable");
+    table->setFocus();
+    QTest::sendKeyEvent(QTest::Press, table, Qt::Key_unknown, QStringLiteral("Б"), Qt::NoModifier);
+    QCOMPARE(form.window->currentRow(), 9);
+    form.action("SaveProject")->trigger();
+    QVERIFY2(readAll(rfont).contains("\ncodepage unicode\nchars U+0043 U+0047 U+0065 U+0072 U+00B0 U+00DF U+00FC U+0410-U+0413\n"),
+             readAll(rfont).constData());
+    const Run built = cli({QStringLiteral("build"), rfont}, cache_.path());
+    QVERIFY2(built.status == 0, built.err.constData());
+    QCOMPARE(QByteArray::fromStdString(form.preview()), built.out);
+    // Back to a page: the range is the page's again to move.
+    page->setCurrentIndex(static_cast<int>(core::CodePageId::Cp1252));
+    QTRY_VERIFY(form.at("FontIndexEnd")->isVisible());
+    QTRY_VERIFY(!field->isVisible());
   }
 
   // A code page switched without a capture: the window says the table is from other settings,
