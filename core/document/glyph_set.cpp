@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/text/decimal.h"
 #include "core/text/error.h"
@@ -57,6 +58,43 @@ std::u32string codePointRange(std::string_view text) {
   std::u32string characters;
   for (char32_t c = first; c <= last; ++c) characters += c;
   return characters;
+}
+
+std::string glyphSetText(std::u32string_view set) {
+  const auto code = [](char32_t c) {
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(c));
+    return std::string(digits);
+  };
+  std::string text;
+  for (std::size_t i = 0; i < set.size();) {
+    std::size_t end = i + 1;
+    while (end < set.size() && set[end] == set[end - 1] + 1) ++end;
+    text += (text.empty() ? "" : " ") + code(set[i]);
+    if (end - i > 1) text += "-" + code(set[end - 1]);
+    i = end;
+  }
+  return text;
+}
+
+std::string glyphSetNote(std::u32string_view set) { return "Glyph set: " + glyphSetText(set) + "."; }
+
+std::optional<std::u32string> readGlyphSetNote(std::string_view line) {
+  constexpr std::string_view kStart = "Glyph set: ";
+  if (!line.starts_with(kStart) || !line.ends_with('.')) return std::nullopt;
+  line = line.substr(kStart.size(), line.size() - kStart.size() - 1);
+  std::u32string characters;
+  while (!line.empty()) {
+    const std::size_t blank = line.find(' ');
+    try {
+      characters += codePointRange(line.substr(0, blank));
+    } catch (const Error&) {
+      return std::nullopt;
+    }
+    if (characters.size() > 0x10FFFF) return std::nullopt;
+    line.remove_prefix(blank == std::string_view::npos ? line.size() : blank + 1);
+  }
+  return glyphSetOf(characters);
 }
 
 }  // namespace core

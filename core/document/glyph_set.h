@@ -3,6 +3,7 @@
 // character; no control characters (GFX takes 10 and 13 for line breaks).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,13 @@ std::u32string glyphSetOf(std::u32string_view characters);
 // "unicode", the range 32 ... 31 + its size. Throws core::Error naming the limit where the set is
 // empty or holds more than kMaxSetGlyphs characters.
 void setGlyphSet(Settings& settings, std::u32string_view characters);
+
+// "U+0020 U+00B0 U+0410-U+044F": a set in code point order as a line of text, runs as ranges.
+std::string glyphSetText(std::u32string_view set);
+// "Glyph set: U+0020 U+00B0 U+0410-U+044F.": the line of a header comment that names a set's
+// characters, so that an export reads back as the set it is; the set, where `line` is one.
+std::string glyphSetNote(std::u32string_view set);
+std::optional<std::u32string> readGlyphSetNote(std::string_view line);
 
 // "U+0400-U+045F" or "U+00B0": the characters of a range of code points. Throws core::Error
 // naming the text where it is no such range, is empty, or reaches a surrogate or beyond U+10FFFF.

@@ -177,20 +177,7 @@ GlyphCorrection readGlyph(std::string_view value, std::size_t line) {
 std::string keepText(std::u32string characters) {
   std::sort(characters.begin(), characters.end());
   characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
-  std::string text;
-  const auto code = [](char32_t c) {
-    char digits[12];
-    std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(c));
-    return std::string(digits);
-  };
-  for (std::size_t i = 0; i < characters.size();) {
-    std::size_t end = i + 1;
-    while (end < characters.size() && characters[end] == characters[end - 1] + 1) ++end;
-    text += (text.empty() ? "" : " ") + code(characters[i]);
-    if (end - i > 1) text += "-" + code(characters[end - 1]);
-    i = end;
-  }
-  return text;
+  return glyphSetText(characters);
 }
 
 std::u32string readKeep(std::string_view value, std::size_t line) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/document/document.h"
+#include "core/document/glyph_set.h"
 #include "core/document/glyph_ink.h"
 #include "core/formats/export_text.h"
 #include "core/formats/flash_budget.h"
@@ -64,6 +65,7 @@ std::string writeAvrAsm(const Document& document, const ExportOptions& options) 
   std::string text;
   text.reserve(static_cast<std::size_t>(count) * (static_cast<std::size_t>(height) * bytes * 4 + 8) + 2048);
   text += "; " + fontNote(document, options) + ".\n";
+  if (settings.codePage == CodePageId::Unicode) text += "; " + glyphSetNote(settings.glyphSet) + "\n";
   if (const std::string used = substitutionNote(document, options); !used.empty()) text += "; " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "; " + cut + "\n";
   text += "; Glyph k (from 0) is " + macro + "_HEIGHT rows of " + macro +
@@ -131,6 +133,7 @@ OpenedFont readAvrAsm(std::string_view source, const Settings& current) {
       if (first && comment.ends_with('.')) note = readFontNote(comment.substr(0, comment.size() - 1));
       // The font's own line says nothing more: a family named like the notes is a name.
       if (!(first && note)) readCutNote(comment, opened.options);
+      if (auto set = readGlyphSetNote(comment); set && note) note->glyphSet = std::move(*set);
     } else if (text.take(".equ ")) {
       const std::string_view rest = text.restOfLine();
       const std::size_t equals = rest.find(" = ");

@@ -19,6 +19,7 @@
 
 #include "core/document/document.h"
 #include "core/document/glyph_ink.h"
+#include "core/document/glyph_set.h"
 #include "core/document/glyph_width.h"
 #include "core/font/font_charset.h"
 #include "core/formats/bdf_font.h"
@@ -222,6 +223,19 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
     }
     opened.options.bdfEncoding = BdfEncoding::CodePage;
   }
+  // Glyphs numbered by Unicode that the page cannot all hold (or this program's own set) open as
+  // a Unicode glyph set of their characters, where one can number them.
+  if (charset.kind == FontCharset::Kind::Unicode) {
+    std::u32string characters;
+    for (const BdfGlyph& g : font.glyphs) {
+      if (g.encoding >= 0x20 && g.encoding <= 0x10FFFF) characters += static_cast<char32_t>(g.encoding);
+    }
+    const std::u32string set = glyphSetOf(characters);
+    const bool pageLacks = std::any_of(set.begin(), set.end(), [&](char32_t c) { return !codeOfCharacter(settings, c); });
+    if ((pageLacks || settings.codePage == CodePageId::Unicode) && !set.empty() && set.size() <= kMaxSetGlyphs) {
+      setGlyphSet(settings, set);
+    }
+  }
   const CodePage& page = codePage(settings.codePage);
   const auto codeOf = [&](std::int64_t number) -> std::optional<int> {
     if (charset.kind == FontCharset::Kind::Unicode || (charset.kind == FontCharset::Kind::Bytes && !ownPage)) {
@@ -235,9 +249,7 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
         }
         character = charset.characters[static_cast<std::size_t>(number)];
       }
-      const auto code = page.fromUnicode(character);
-      if (!code) return std::nullopt;
-      return *code;
+      return codeOfCharacter(settings, character);
     }
     if (number < 0 || number > 255) return std::nullopt;
     return static_cast<int>(number);

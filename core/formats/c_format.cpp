@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/document/document.h"
+#include "core/document/glyph_set.h"
 #include "core/document/glyph_ink.h"
 #include "core/formats/bit_order.h"
 #include "core/formats/c_source_reading.h"
@@ -65,6 +66,7 @@ std::string writeC(const Document& document, const ExportOptions& options) {
   std::string text;
   text.reserve(static_cast<std::size_t>(count) * (32 + static_cast<std::size_t>(height) * bytes * 6) + 2048);
   text += "/* " + fontNote(document, options) + ".\n";
+  if (settings.codePage == CodePageId::Unicode) text += "   " + glyphSetNote(settings.glyphSet) + "\n";
   if (const std::string used = substitutionNote(document, options); !used.empty()) text += "   " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
   text += "   Layout " + toDecimal(layout) + ": " + kLayouts[layout] + ". Written by rasterfont. */\n";

@@ -2,6 +2,8 @@
 // initializers, braced numbers, defines, and this program's header comment.
 #include "core/formats/c_source_reading.h"
 
+#include "core/document/glyph_set.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -101,6 +103,7 @@ Header readHeader(std::string_view text, ExportOptions& options) {
   for (std::size_t i = header.note ? 1 : 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     readCutNote(line, options);
+    if (auto set = readGlyphSetNote(line); set && header.note) header.note->glyphSet = std::move(*set);
     const std::size_t at = line.find("baseline at row ");
     if (at != std::string_view::npos) {
       std::string_view number = line.substr(at + 16);

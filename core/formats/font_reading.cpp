@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/document/glyph_set.h"
 #include "core/text/decimal.h"
 #include "core/text/error.h"
 #include "core/formats/table_file.h"
@@ -83,6 +84,7 @@ std::optional<FontNote> readFontNote(std::string_view text) {
   for (const CodePage& page : codePages()) {
     if (page.caption == caption) note.page = page.id, known = true;
   }
+  if (caption == codePage(CodePageId::Unicode).caption) note.page = CodePageId::Unicode, known = true;
   if (!known) return std::nullopt;
   tail.remove_prefix(comma + 2);
   const std::size_t rows = tail.find(" rows, ");
@@ -101,7 +103,13 @@ void applyFontNote(const FontNote& note, Settings& settings) {
   setNamedFont(settings, note.fontName, note.size, note.pixels);
   settings.bold = note.bold;
   settings.italic = note.italic;
-  settings.codePage = note.page;
+  // A set whose characters the comment does not name reads as the page it was.
+  if (note.page != CodePageId::Unicode) {
+    settings.codePage = note.page;
+    settings.glyphSet.clear();
+  } else if (!note.glyphSet.empty() && note.glyphSet.size() <= kMaxSetGlyphs) {
+    setGlyphSet(settings, note.glyphSet);
+  }
   settings.asciiStart.set(note.first);
   settings.asciiEnd.set(note.last);
   settings.fontY.set(note.rows);

@@ -64,6 +64,7 @@ struct FontNote {
   CodePageId page = CodePageId::Cp1251;
   int rows = 0;
   int columns = 0;
+  std::u32string glyphSet;  // a Unicode set's characters, from its own line of the comment
 };
 std::optional<FontNote> readFontNote(std::string_view text);
 // The note's font, size, style, code page, range, FONT_Y and FONT_X_MAX.

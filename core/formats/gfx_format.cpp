@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/document/document.h"
+#include "core/document/glyph_set.h"
 #include "core/document/glyph_ink.h"
 #include "core/formats/bdf_format.h"
 #include "core/formats/bit_order.h"
@@ -137,6 +138,7 @@ std::string writeGfx(const Document& document, const ExportOptions& options) {
   std::string text;
   text.reserve(2048 + 5 * bitmap.size() + 64 * glyphs.size());
   text += "/* " + fontNote(document, options) + ".\n";
+  if (settings.codePage == CodePageId::Unicode) text += "   " + glyphSetNote(settings.glyphSet) + "\n";
   if (const std::string used = substitutionNote(document, options); !used.empty()) text += "   " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
   text += (settings.codePage == CodePageId::Unicode

@@ -469,6 +469,35 @@ TEST_F(Cli, EveryExportConvertsBack) {
   EXPECT_NE(other.out.find("codes 192 ... 223 of KOI8-R"), std::string::npos);
 }
 
+// A Unicode set's exports read back as the set they are: c, avr-asm and gfx by the header line
+// that names its characters, converted again to the same bytes; bdf numbers by code point.
+TEST_F(Cli, UnicodeSetExportsConvertBack) {
+  const std::vector<std::string> render = {"render", "--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "--size", "12px", "--height", "14", "--max-width", "16", "--codepage",
+                                           "unicode", "--chars", "Grüße °C ✓", "--range", "U+0410-U+0413"};
+  for (const char* format : {"c", "avr-asm", "gfx"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> arguments = render;
+    arguments.insert(arguments.end(), {"--format", format, "--name", "ui", "-o", path(std::string("ui.") + format)});
+    const Result exported = runCli(arguments);
+    ASSERT_EQ(exported.status, kExitSuccess) << exported.err;
+    const std::string text = readFile(path(std::string("ui.") + format));
+    EXPECT_NE(text.find("Glyph set: U+0020 U+0043 U+0047 U+0065 U+0072 U+00B0 U+00DF U+00FC U+0410-U+0413 U+2713."),
+              std::string::npos)
+        << text.substr(0, 400);
+    const Result same = runCli({"convert", path(std::string("ui.") + format), "--format", format});
+    EXPECT_EQ(same.status, kExitSuccess) << same.err;
+    EXPECT_EQ(same.out, text);
+  }
+  // bdf: the glyph of А is numbered 1040, its code point.
+  std::vector<std::string> arguments = render;
+  arguments.insert(arguments.end(), {"--format", "bdf"});
+  const Result bdf = runCli(arguments);
+  ASSERT_EQ(bdf.status, kExitSuccess) << bdf.err;
+  EXPECT_NE(bdf.out.find("\nENCODING 1040\n"), std::string::npos);
+  EXPECT_NE(bdf.out.find("CHARSET_REGISTRY \"ISO10646\""), std::string::npos);
+}
+
 // A bitmap font renders at its own size, whatever --size says, upright whatever --italic says,
 // and --fit size has nothing to fit; fonts --bitmap lists the installed ones with their files.
 TEST_F(Cli, BitmapFontsRenderAtTheirOwnSize) {

@@ -376,8 +376,8 @@ const GFXfont Tiny5pt7b PROGMEM = {
   EXPECT_EQ(document.table().width(3), 4);
 }
 
-// A BDF font written by hand: odd boxes, offsets left of the origin and under the baseline, a
-// code of the range without a glyph, glyphs numbered by Unicode read through the code page.
+// A BDF font written by hand: odd boxes, offsets left of the origin and under the baseline,
+// glyphs numbered by Unicode that no code page holds together, read as a set of them.
 TEST(FontReading, BdfFontsOfAnySourceOpen) {
   const std::string bdf =
       "STARTFONT 2.1\nFONT -misc-hand-medium-r-normal--8-80-75-75-c-60-iso10646-1\nSIZE 8 75 75\n"
@@ -396,19 +396,21 @@ TEST(FontReading, BdfFontsOfAnySourceOpen) {
   EXPECT_EQ(settings.fontName, "hand");
   EXPECT_EQ(settings.size.value(), 8);
   EXPECT_TRUE(settings.sizeInPixels);
-  // Windows-1251 has 'A' (65) and 'й' (U+0439, 0xE9); the smiling face has no code there.
-  EXPECT_EQ(settings.asciiStart.value(), 65);
-  EXPECT_EQ(settings.asciiEnd.value(), 0xE9);
+  // No code page holds 'A', 'й' and the smiling face together: the font opens as a Unicode set of
+  // the three, coded 32, 33 and 34; nothing is left out.
+  EXPECT_EQ(settings.codePage, CodePageId::Unicode);
+  EXPECT_EQ(settings.glyphSet, std::u32string(U"Aй\u263A"));
+  EXPECT_EQ(settings.asciiStart.value(), 32);
+  EXPECT_EQ(settings.asciiEnd.value(), 34);
   EXPECT_EQ(settings.fontY.value(), 8);
   EXPECT_EQ(read.options.baseline, 6);
-  ASSERT_EQ(read.notes.size(), 2u);
-  EXPECT_EQ(noteText(read.notes[0]), "glyphs with no code in Windows-1251, left out: 1");
-  EXPECT_EQ(noteText(read.notes[1]), "glyphs whose box does not fit the cell of 8 rows and 8 columns, cut: 233");
+  ASSERT_EQ(read.notes.size(), 1u);
+  EXPECT_EQ(noteText(read.notes[0]), "glyphs whose box does not fit the cell of 8 rows and 8 columns, cut: 33");
   EXPECT_EQ(testing::pixels(document, 1, 5),
             (std::vector<std::string>{".....", ".....", ".....", "..#..", ".#.#.", ".###.", ".....", "....."}));
   EXPECT_EQ(document.table().width(1), 5);
-  EXPECT_EQ(document.table().width(2), 0);  // 'B' has no glyph
-  const int j = 0xE9 - 65 + 1;
+  EXPECT_EQ(document.table().width(3), 6);  // the face
+  const int j = 2;
   EXPECT_EQ(document.table().width(j), 4);
   // Column -1 is cut: what is left of the descender stands at column 0.
   EXPECT_EQ(testing::pixels(document, j, 2),
