@@ -9,6 +9,7 @@
 
 #include "decoder_cp1251.h"
 #include "decoder_koi8r.h"
+#include "decoder_set224.h"
 
 namespace {
 
@@ -41,5 +42,6 @@ void russianOrAscii(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(decode<cp1251_utf8_decode>)->Name("utf8_decode/cp1251")->Apply(russianOrAscii);
 BENCHMARK(decode<koi8r_utf8_decode>)->Name("utf8_decode/koi8-r")->Apply(russianOrAscii);
+BENCHMARK(decode<set224_utf8_decode>)->Name("utf8_decode/set224")->Apply(russianOrAscii);
 
 BENCHMARK_MAIN();
