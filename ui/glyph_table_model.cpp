@@ -66,6 +66,11 @@ QVariant GlyphTableModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::DisplayRole) return cellText(index.column(), index.row() + 1);
+  if (index.column() == core::kCharacterColumn && role == Qt::ToolTipRole) {
+    // The character's code point beside it: what a set names it by, and the firmware's strings.
+    const char32_t character = core::characterOfRow(document_.settings(), index.row() + 1);
+    return QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
+  }
   if (index.column() != core::kCodeColumn || (role != Qt::BackgroundRole && role != Qt::ToolTipRole)) return {};
   // A glyph whose ink the last capture cut: its code is shaded, and says where.
   const int code = document_.settings().codeOfRow(index.row() + 1);

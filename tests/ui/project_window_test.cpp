@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -280,6 +281,9 @@ class ProjectWindowTest : public QObject {
     table->setFocus();
     QTest::sendKeyEvent(QTest::Press, table, Qt::Key_unknown, QStringLiteral("Б"), Qt::NoModifier);
     QCOMPARE(form.window->currentRow(), 9);
+    const QAbstractItemModel* model = form.at<QTableView>("FontTable")->model();
+    QCOMPARE(model->index(8, 1).data().toString(), QStringLiteral("Б"));
+    QCOMPARE(model->index(8, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("U+0411"));
     form.action("SaveProject")->trigger();
     QVERIFY2(readAll(rfont).contains("\ncodepage unicode\nchars U+0043 U+0047 U+0065 U+0072 U+00B0 U+00DF U+00FC U+0410-U+0413\n"),
              readAll(rfont).constData());
