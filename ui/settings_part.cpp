@@ -21,6 +21,7 @@
 #include "core/font/capture.h"
 #include "core/font/font_job.h"
 #include "core/text/code_page.h"
+#include "core/text/error.h"
 #include "core/text/file_io.h"
 #include "core/font/clip_report.h"
 #include "core/document/glyph_width.h"
@@ -368,6 +369,14 @@ void SettingsPart::CodePageChange(int index) {
 void SettingsPart::changeGlyphSet(const std::u32string& characters, const QString& step) {
   EditorDocument& document = context_.document;
   core::Settings next = document.settings();
+  const std::size_t count = core::glyphSetOf(characters).size();
+  if (count == 0) throw core::Error("Набор символов пуст: введите символы или диапазоны U+0410-U+044F");
+  if (count > core::kMaxSetGlyphs) {
+    throw core::Error(QStringLiteral("В наборе %1 символов: коды 32 … 255 вмещают не больше %2")
+                          .arg(count)
+                          .arg(core::kMaxSetGlyphs)
+                          .toStdString());
+  }
   core::setGlyphSet(next, characters);
   GlyphSet->setModified(false);
   if (next == document.settings()) return syncControls();
@@ -381,7 +390,13 @@ void SettingsPart::GlyphSetCommit() {
   std::u32string characters;
   for (const QString& word : GlyphSet->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     if (word.startsWith(QStringLiteral("U+"), Qt::CaseInsensitive) && word.size() > 2 && word.at(2).isLetterOrNumber()) {
-      characters += core::codePointRange(word.toStdString());
+      try {
+        characters += core::codePointRange(word.toStdString());
+      } catch (const core::Error&) {
+        throw core::Error(QStringLiteral("«%1» — не диапазон кодов: U+0410-U+044F, без суррогатов и не дальше U+10FFFF")
+                              .arg(word)
+                              .toStdString());
+      }
     } else {
       characters += word.toStdU32String();
     }

@@ -275,6 +275,16 @@ class ProjectWindowTest : public QObject {
     QCOMPARE(settings.glyphSet, std::u32string(U"CGer°ßüАБВГ"));
     QCOMPARE(settings.asciiEnd.value(), 32 + 11 - 1);
     QCOMPARE(form.doc().undoText(), QStringLiteral("Набор символов"));
+    // What no set can be is said in Russian, the set unchanged.
+    for (const QString& bad : {QStringLiteral("   "), QStringLiteral("U+D800")}) {
+      field->setText(bad);
+      QTest::keyClick(field, Qt::Key_Return);
+    }
+    QCOMPARE(form.dialogs->errors,
+             (QStringList{QStringLiteral("Набор символов пуст: введите символы или диапазоны U+0410-U+044F."),
+                          QStringLiteral("«U+D800» — не диапазон кодов: U+0410-U+044F, без суррогатов и не дальше U+10FFFF.")}));
+    QCOMPARE(settings.glyphSet, std::u32string(U"CGer°ßüАБВГ"));
+    form.dialogs->errors.clear();
     form.at<QAbstractButton>("BitMapOnTable")->click();
     // Typed in the table, a character finds its glyph.
     auto* table = form.at("FontTable");
