@@ -3,6 +3,7 @@
 
 #include "cli/actions.h"
 #include "cli/png_file.h"
+#include "core/document/glyph_width.h"
 #include "core/text/error.h"
 #include "core/text/file_io.h"
 #include "core/formats/font_reading.h"
@@ -41,9 +42,10 @@ void sheet(const SheetCommand& command, Output& err) {
   if (kept && !command.source.empty()) {
     keepOnly(document, *kept, err);
     if (clips) {  // a glyph left out loses nothing that matters
-      const core::CodePage& page = core::codePage(document.settings().codePage);
+      const core::Settings& settings = document.settings();
       std::erase_if(clips->glyphs, [&](const core::GlyphClip& clip) {
-        return kept->find(page.toUnicode(static_cast<std::uint8_t>(clip.code))) == std::u32string::npos;
+        const std::optional<int> row = settings.rowOfCode(clip.code);
+        return !row || kept->find(core::characterOfRow(settings, *row)) == std::u32string::npos;
       });
     }
   }

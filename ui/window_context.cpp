@@ -57,7 +57,7 @@ core::MadeFont WindowContext::makeFont(const core::FontJob& asked) {
   core::MadeFont made = core::makeFont(job, rasterizer, document.document(),
                                        [this](const core::Edit& edit) { document.apply(edit); });
   baselines_.remember(job, made);
-  document.setClipReport(made.clips, made.fontAscent);
+  document.setClipReport(made.clips, made.font.ascent);
   return made;
 }
 

@@ -118,8 +118,6 @@ std::string substitutionNote(const Document& document, const ExportOptions& opti
          commentText(shortened(options.substituteFamily)) + " drew the glyphs.";
 }
 
-std::string fontNote(const Document& document) { return fontNote(document, {}); }
-
 std::string fontNote(const Document& document, const ExportOptions& options) {
   const Settings& settings = document.settings();
   const Settings& font = glyphsFont(document);

@@ -61,9 +61,8 @@ std::string shortened(std::string_view utf8);
 std::string characterNote(const Settings& settings, int row);
 
 // "Liberation Sans 12 pt, codes 32 ... 255 of Windows-1251, 12 rows, 8 columns": the header
-// comment of the formats for display libraries, safe inside a comment.
-std::string fontNote(const Document& document);
-// The same naming the family that drew the glyphs, where another stood in for the one named.
+// comment of the formats for display libraries, safe inside a comment; the family named is the
+// one that drew the glyphs where another stood in for the one the settings name.
 std::string fontNote(const Document& document, const ExportOptions& options);
 // "Arial is not installed: Liberation Sans drew the glyphs.", for a line of the header comment;
 // empty when the family named drew them.

@@ -157,7 +157,6 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
   }
   made.clips = clipReport(document.settings(), rasterizer, kept);
   made.font = rasterizer.fontFacts();
-  made.fontAscent = made.font.ascent;
 
   // A font that has glyphs for the range and drew not one pixel of them (a colour or vector
   // format the renderer cannot draw) must not pass for one that fits.
@@ -235,7 +234,7 @@ FontJob projectJob(const Project& project, const std::string& projectFile) {
 }
 
 ExportOptions exportOptionsFor(const ExportOptions& chosen, const MadeFont& made) {
-  return exportOptionsFor(chosen, made.clips, made.fontAscent, made.font.substituted ? made.font.family : std::string());
+  return exportOptionsFor(chosen, made.clips, made.font.ascent, made.font.substituted ? made.font.family : std::string());
 }
 
 ExportOptions exportOptionsFor(const ExportOptions& chosen, const ClipReport& clips, int fontAscent,

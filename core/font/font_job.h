@@ -63,7 +63,6 @@ std::string codePointsText(std::u32string_view characters);
 struct MadeFont {
   FontFacts font;    // what drew the glyphs
   ClipReport clips;  // what the cell cut of the glyphs kept
-  int fontAscent = 0;
   // The capture with only the kept characters, before the corrections: what hand corrections
   // made afterwards are differences from. Only where the job keeps it: a copy of the largest
   // table costs a build its time and memory.

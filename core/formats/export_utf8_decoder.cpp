@@ -61,6 +61,22 @@ std::string hex4(char32_t value) {
   return text;
 }
 
+// The comment over NAME_utf8_next, and NAME_utf8_decode, which every decoder has alike.
+std::string nextComment(const std::string& macro) {
+  return "/* The next code of the UTF-8 text at *cursor, which moves past what it read; -1 at its\n"
+         "   terminating zero. Each maximal invalid subsequence gives one " + macro + "_REPLACEMENT. */\n";
+}
+
+std::string decodeFunction(const std::string& name) {
+  return "/* Writes the codes of the UTF-8 string into out, at most out_size of them; returns how many. */\n"
+         "static inline size_t " + name + "_utf8_decode(const char *utf8, uint8_t *out, size_t out_size) {\n"
+         "  uint8_t *next = out;\n"
+         "  int code;\n"
+         "  while ((size_t)(next - out) < out_size && (code = " + name + "_utf8_next(&utf8)) >= 0) *next++ = (uint8_t)code;\n"
+         "  return (size_t)(next - out);\n"
+         "}\n";
+}
+
 }  // namespace
 
 std::string utf8DecoderSource(const std::string& name, const std::string& macro, const CodePage& page,
@@ -142,8 +158,7 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
     text += "#endif\n";
   }
   text += "  return " + macro + "_REPLACEMENT;\n}\n";
-  text += "/* The next code of the UTF-8 text at *cursor, which moves past what it read; -1 at its\n"
-          "   terminating zero. Each maximal invalid subsequence gives one " + macro + "_REPLACEMENT. */\n";
+  text += nextComment(macro);
   // Each continuation byte is checked before it is taken, the first one against the lead's own
   // range (no overlong forms, surrogates or code points beyond U+10FFFF), so a maximal invalid
   // subsequence is left behind as one replacement. The lead, its three low bits set, counts the
@@ -183,13 +198,7 @@ std::string utf8DecoderSource(const std::string& name, const std::string& macro,
           "  /* beyond the BMP, where no code page has a character */\n"
           "  return lead & 0x04 ? " + name + "_utf8_code(c) : " + macro + "_REPLACEMENT;\n"
           "}\n";
-  text += "/* Writes the codes of the UTF-8 string into out, at most out_size of them; returns how many. */\n";
-  text += "static inline size_t " + name + "_utf8_decode(const char *utf8, uint8_t *out, size_t out_size) {\n"
-          "  uint8_t *next = out;\n"
-          "  int code;\n"
-          "  while ((size_t)(next - out) < out_size && (code = " + name + "_utf8_next(&utf8)) >= 0) *next++ = (uint8_t)code;\n"
-          "  return (size_t)(next - out);\n"
-          "}\n";
+  text += decodeFunction(name);
   return text;
 }
 
@@ -236,8 +245,7 @@ std::string utf8SetDecoderSource(const std::string& name, const std::string& mac
   // Each continuation byte is checked before it is taken, the first against the lead's own range
   // (no overlong forms, surrogates or code points beyond U+10FFFF): a maximal invalid
   // subsequence is left behind as one replacement.
-  text += "/* The next code of the UTF-8 text at *cursor, which moves past what it read; -1 at its\n"
-          "   terminating zero. Each maximal invalid subsequence gives one " + macro + "_REPLACEMENT. */\n";
+  text += nextComment(macro);
   text += "static inline int " + name + "_utf8_next(const char **cursor) {\n"
           "  const unsigned char *p = (const unsigned char *)*cursor;\n"
           "  const unsigned char lead = *p;\n"
@@ -261,13 +269,7 @@ std::string utf8SetDecoderSource(const std::string& name, const std::string& mac
           "  } while (--more);\n"
           "  return " + name + "_utf8_code(c);\n"
           "}\n";
-  text += "/* Writes the codes of the UTF-8 string into out, at most out_size of them; returns how many. */\n";
-  text += "static inline size_t " + name + "_utf8_decode(const char *utf8, uint8_t *out, size_t out_size) {\n"
-          "  uint8_t *next = out;\n"
-          "  int code;\n"
-          "  while ((size_t)(next - out) < out_size && (code = " + name + "_utf8_next(&utf8)) >= 0) *next++ = (uint8_t)code;\n"
-          "  return (size_t)(next - out);\n"
-          "}\n";
+  text += decodeFunction(name);
   return text;
 }
 
