@@ -86,6 +86,26 @@ QString setText(const std::u32string& set) {
   return words.join(QLatin1Char(' '));
 }
 
+// The characters of a set's field: each word's characters, or the code points of a U+ range.
+std::u32string charactersTyped(const QString& text) {
+  std::u32string characters;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const bool range = word.startsWith(QStringLiteral("U+"), Qt::CaseInsensitive) && word.size() > 2 && word.at(2).isLetterOrNumber();
+    if (!range) {
+      characters += word.toStdU32String();
+      continue;
+    }
+    try {
+      characters += core::codePointRange(word.toStdString());
+    } catch (const core::Error&) {
+      throw core::Error(QStringLiteral("«%1» — не диапазон кодов: U+0410-U+044F, без суррогатов и не дальше U+10FFFF")
+                            .arg(word)
+                            .toStdString());
+    }
+  }
+  return characters;
+}
+
 QString onOff(bool on) { return on ? QStringLiteral("вкл.") : QStringLiteral("выкл."); }
 
 }  // namespace
@@ -151,6 +171,7 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
       control->interpretText();
     }
     FontNameCommit();
+    if (GlyphSet->isModified()) GlyphSetCommit();
   });
 
   const auto follow = [this](SpinEdit* control, const char* name, core::SpinValue core::Settings::*field) {
@@ -199,7 +220,12 @@ SettingsPart::SettingsPart(WindowContext& context, QObject* parent)
   setRow->addWidget(GlyphSet);
   setRow->addWidget(GlyphSetFromFile);
   setRow->addStretch();
-  connect(GlyphSet, &QLineEdit::returnPressed, this, [this] { context_.command([this] { GlyphSetCommit(); }); });
+  // Enter, or leaving the field with something typed, applies it, as every field of the window
+  // does (Enter comes first, and leaves nothing typed).
+  connect(GlyphSet, &QLineEdit::returnPressed, this, [this] { context_.guarded([this] { GlyphSetCommit(); }); });
+  connect(GlyphSet, &QLineEdit::editingFinished, this, [this] {
+    if (GlyphSet->isModified()) context_.guarded([this] { GlyphSetCommit(); });
+  });
   connect(GlyphSetFromFile, &QAbstractButton::clicked, this,
           [this] { context_.command([this] { GlyphSetFromFileClick(); }); });
   CodePage->setAccessibleName(QStringLiteral("Кодовая страница"));
@@ -387,21 +413,14 @@ void SettingsPart::changeGlyphSet(const std::u32string& characters, const QStrin
 }
 
 void SettingsPart::GlyphSetCommit() {
-  std::u32string characters;
-  for (const QString& word : GlyphSet->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    if (word.startsWith(QStringLiteral("U+"), Qt::CaseInsensitive) && word.size() > 2 && word.at(2).isLetterOrNumber()) {
-      try {
-        characters += core::codePointRange(word.toStdString());
-      } catch (const core::Error&) {
-        throw core::Error(QStringLiteral("«%1» — не диапазон кодов: U+0410-U+044F, без суррогатов и не дальше U+10FFFF")
-                              .arg(word)
-                              .toStdString());
-      }
-    } else {
-      characters += word.toStdU32String();
-    }
+  // What was typed is taken once: refused, the field shows the set again.
+  try {
+    changeGlyphSet(charactersTyped(GlyphSet->text()), QStringLiteral("Набор символов"));
+  } catch (...) {
+    GlyphSet->setModified(false);
+    syncControls();
+    throw;
   }
-  changeGlyphSet(characters, QStringLiteral("Набор символов"));
 }
 
 void SettingsPart::GlyphSetFromFileClick() {

@@ -285,6 +285,17 @@ class ProjectWindowTest : public QObject {
                           QStringLiteral("«U+D800» — не диапазон кодов: U+0410-U+044F, без суррогатов и не дальше U+10FFFF.")}));
     QCOMPARE(settings.glyphSet, std::u32string(U"CGer°ßüАБВГ"));
     form.dialogs->errors.clear();
+    // Typed without Enter, the set is taken by the next command, here a capture.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral(" xy"));
+    form.at<QAbstractButton>("BitMapOnTable")->click();
+    QCOMPARE(settings.glyphSet, std::u32string(U"CGerxy°ßüАБВГ"));
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Захват"));
+    form.doc().undo();
+    QCOMPARE(form.doc().undoText(), QStringLiteral("Набор символов"));  // what was typed: a step of its own
+    form.doc().undo();
+    QCOMPARE(settings.glyphSet, std::u32string(U"CGer°ßüАБВГ"));
     form.at<QAbstractButton>("BitMapOnTable")->click();
     // Typed in the table, a character finds its glyph.
     auto* table = form.at("FontTable");
