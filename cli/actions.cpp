@@ -8,6 +8,7 @@
 #include "core/formats/flash_budget.h"
 #include "core/formats/bdf_format.h"
 #include "core/formats/font_reading.h"
+#include "core/document/glyph_set.h"
 #include "core/document/glyph_subset.h"
 #include "core/formats/save.h"
 #include "core/document/table_edits.h"
@@ -131,7 +132,7 @@ void convert(const ConvertCommand& command, Output& out, Output& err) {
   if (command.font.isGiven("--size")) settings.size = given.size, settings.sizeInPixels = given.sizeInPixels;
   if (command.font.isGiven("--bold")) settings.bold = true;
   if (command.font.isGiven("--italic")) settings.italic = true;
-  if (command.font.isGiven("--codepage")) settings.codePage = given.codePage;
+  if (command.font.isGiven("--codepage")) core::setCodePage(settings, given.codePage);
   document.apply({settings, {}}, core::Document::Inverse::None);
   document.apply(core::normaliseEdit(document), core::Document::Inverse::None);
   if (kept) keepOnly(document, *kept, err);

@@ -57,7 +57,7 @@ void PixelEditor::updateAccessibleName() {
     return;
   }
   const int row = selection_.row();
-  const std::uint8_t code = settings.codeOfRow(row);
+  const int code = settings.codeOfRow(row);
   const char32_t character = core::characterOfRow(settings, row);
   const core::Cell width = document_.table().cell(core::kWidthColumn, row);
   const QString shown = character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0)

@@ -381,7 +381,7 @@ void SettingsPart::CodePageChange(int index) {
   EditorDocument& document = context_.document;
   core::Settings next = document.settings();
   const core::CodePage& before = core::codePage(next.codePage);
-  next.codePage = pages[static_cast<std::size_t>(index)].id;
+  core::setCodePage(next, pages[static_cast<std::size_t>(index)].id);
   if (next.codePage == before.id) return;
   const auto name = [](std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); };
   document.perform(changeText(QStringLiteral("Кодовая страница"), name(before.name),
@@ -398,9 +398,15 @@ void SettingsPart::changeGlyphSet(const std::u32string& characters, const QStrin
   const std::size_t count = core::glyphSetOf(characters).size();
   if (count == 0) throw core::Error("Набор символов пуст: введите символы или диапазоны U+0410-U+044F");
   if (count > core::kMaxSetGlyphs) {
-    throw core::Error(QStringLiteral("В наборе %1 символов: коды 32 … 255 вмещают не больше %2")
+    throw core::Error(QStringLiteral("В наборе %1 символов: набор вмещает не больше %2").arg(count).arg(core::kMaxSetGlyphs).toStdString());
+  }
+  try {
+    core::requireSetTableSize(next, count);
+  } catch (const core::Error&) {
+    throw core::Error(QStringLiteral("Таблица набора из %1 символов при ячейке %2 × %3 заняла бы больше 256 МиБ")
                           .arg(count)
-                          .arg(core::kMaxSetGlyphs)
+                          .arg(next.fontXMax.value())
+                          .arg(next.fontY.value())
                           .toStdString());
   }
   core::setGlyphSet(next, characters);

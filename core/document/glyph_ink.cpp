@@ -73,7 +73,7 @@ std::string shortened(std::string_view utf8) {
 }
 
 std::string characterNote(const Settings& settings, int row) {
-  const std::uint8_t code = settings.codeOfRow(row);
+  const int code = settings.codeOfRow(row);
   std::string note = toDecimal(code);
   const char32_t unicode = characterOfRow(settings, row);
   if (unicode == kNoCharacter) return note + " (no character in " + std::string(codePage(settings.codePage).caption) + ")";

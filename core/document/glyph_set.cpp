@@ -21,13 +21,33 @@ void setGlyphSet(Settings& settings, std::u32string_view characters) {
   std::u32string set = glyphSetOf(characters);
   if (set.empty()) throw Error("The glyph set is empty: name its characters (--chars, --chars-from, --range U+XXXX-U+YYYY)");
   if (set.size() > kMaxSetGlyphs) {
-    throw Error("A glyph set of " + toDecimal(static_cast<std::int64_t>(set.size())) + " characters: one of codes 32 ... 255 holds at most " +
+    throw Error("A glyph set of " + toDecimal(static_cast<std::int64_t>(set.size())) + " characters: a set holds at most " +
                 toDecimal(static_cast<std::int64_t>(kMaxSetGlyphs)));
   }
+  requireSetTableSize(settings, set.size());
   settings.codePage = CodePageId::Unicode;
   settings.asciiStart.set(kFirstSetCode);
+  settings.asciiEnd = SpinValue(rules::kSetEnd);
   settings.asciiEnd.set(kFirstSetCode + static_cast<int>(set.size()) - 1);
   settings.glyphSet = std::move(set);
+}
+
+void requireSetTableSize(const Settings& settings, std::size_t glyphs) {
+  const std::int64_t rowBytes = (std::int64_t{settings.fontXMax} + 7) / 8;
+  const std::int64_t bytes = static_cast<std::int64_t>(glyphs) * settings.fontY * rowBytes;
+  if (bytes <= kMaxSetTableBytes) return;
+  throw Error("A glyph set of " + toDecimal(static_cast<std::int64_t>(glyphs)) + " characters at " + toDecimal(settings.fontXMax) +
+              " x " + toDecimal(settings.fontY) + " pixels holds " + toDecimal(bytes >> 20) +
+              " MiB of pixels: a set's table holds at most 256 MiB");
+}
+
+void setCodePage(Settings& settings, CodePageId page) {
+  if (settings.codePage == CodePageId::Unicode && page != CodePageId::Unicode) {
+    SpinValue end(rules::kAsciiEnd);
+    end.set(settings.asciiEnd);
+    settings.asciiEnd = end;
+  }
+  settings.codePage = page;
 }
 
 std::u32string codePointRange(std::string_view text) {

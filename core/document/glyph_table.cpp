@@ -10,6 +10,7 @@ namespace core {
 
 void GlyphTable::reserve(int column, int row) {
   if (!inside(column, row)) return;
+  if (static_cast<std::size_t>(row) > rows_.size()) rows_.resize(static_cast<std::size_t>(row));
   rows_[static_cast<std::size_t>(row - 1)].reserve(static_cast<std::size_t>(column - kWidthColumn + 1));
 }
 
@@ -46,7 +47,7 @@ std::string codeText(const Settings& settings, int row) {
 }
 
 std::string characterText(const Settings& settings, int row) {
-  const std::uint8_t code = settings.codeOfRow(row);
+  const auto code = static_cast<std::uint8_t>(settings.codeOfRow(row));
   if (settings.codePage == CodePageId::Cp1251) return std::string(1, static_cast<char>(code));
   const char32_t character = characterOfRow(settings, row);
   if (character == kNoCharacter) return {};

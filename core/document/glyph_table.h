@@ -1,4 +1,5 @@
-// The glyph table: for every character row the settings can address (1 ... 256), its width and
+// The glyph table: for every character row the settings can address (1 ... 256 of a code page,
+// up to 65 535 of a glyph set), its width and
 // one row per pixel row (0 ... 254). The settings give the table its shape (rows and columns),
 // its headings, codes and characters; the table holds the cells that the user and capture write.
 // Cells outside the current shape keep their content and show again when the shape grows.
@@ -24,21 +25,25 @@ inline constexpr int kFirstMaskColumn = 3;
 
 class GlyphTable {
  public:
-  static constexpr int kMaxRows = 256;
+  static constexpr int kMaxRows = 65535;
+  static constexpr int kMaxPageRows = 256;  // a code page's codes 0 ... 255
   static constexpr int kMaxPixelRows = 255;
   static constexpr int kColumns = kFirstMaskColumn + kMaxPixelRows;
 
   // The width cell (kWidthColumn) or a row cell (kFirstMaskColumn + pixel row) of character
   // row `row`; anything else reads as an empty cell. Inline: exports read every cell.
   Cell cell(int column, int row) const {
-    if (!inside(column, row)) return std::nullopt;
+    if (!inside(column, row) || static_cast<std::size_t>(row) > rows_.size()) return std::nullopt;
     return rows_[static_cast<std::size_t>(row - 1)].get(static_cast<std::size_t>(column - kWidthColumn));
   }
   // Writes outside the table are dropped: no shape can show, read or export them.
   void setCell(int column, int row, const Cell& value) {
-    if (inside(column, row)) {
-      rows_[static_cast<std::size_t>(row - 1)].set(static_cast<std::size_t>(column - kWidthColumn), value);
+    if (!inside(column, row)) return;
+    if (static_cast<std::size_t>(row) > rows_.size()) {
+      if (!value) return;
+      rows_.resize(static_cast<std::size_t>(row));
     }
+    rows_[static_cast<std::size_t>(row - 1)].set(static_cast<std::size_t>(column - kWidthColumn), value);
   }
   // Room for the cells of character row `row` up to `column`, so that writing them one after
   // another allocates once.
@@ -63,9 +68,10 @@ class GlyphTable {
   static constexpr bool inside(int column, int row) {
     return column >= kWidthColumn && column < kColumns && row >= 1 && row <= kMaxRows;
   }
-  // A row's cells from the width on, as far as any was written: a table is mostly empty, and
-  // the widest shape would otherwise hold 65 536 cells from the start.
-  std::vector<CellRow> rows_ = std::vector<CellRow>(kMaxRows);
+  // A row's cells from the width on, as far as any was written, for the rows up to the last
+  // written: a table is mostly empty, and the widest shape would otherwise hold 65 536 cells
+  // from the start.
+  std::vector<CellRow> rows_;
 };
 
 // The texts of the table as the window shows them and the exports write them.

@@ -24,7 +24,7 @@ inline char32_t characterOfRow(const Settings& settings, int row) {
     return row >= 1 && at < settings.glyphSet.size() ? settings.glyphSet[at] : kNoCharacter;
   }
   const CodePage& page = codePage(settings.codePage);
-  const std::uint8_t code = settings.codeOfRow(row);
+  const auto code = static_cast<std::uint8_t>(settings.codeOfRow(row));
   return page.has(code) ? page.toUnicode(code) : kNoCharacter;
 }
 

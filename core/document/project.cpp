@@ -125,12 +125,13 @@ std::optional<std::pair<int, int>> spanOf(std::string_view text, int last) {
   return std::pair{*from, *to};
 }
 
-GlyphCorrection readGlyph(std::string_view value, std::size_t line) {
+// `lastCode`: 255 for a code page's bytes, more for a glyph set's codes.
+GlyphCorrection readGlyph(std::string_view value, std::size_t line, int lastCode) {
   const std::vector<std::string_view> parts = words(value);
   if (parts.empty()) fail(line, "a glyph needs its code");
   GlyphCorrection correction;
   const std::int64_t code = numberOf(parts[0], line, "code");
-  if (code < 0 || code > 255) fail(line, "code " + toDecimal(code) + " is outside 0 ... 255");
+  if (code < 0 || code > lastCode) fail(line, "code " + toDecimal(code) + " is outside 0 ... " + toDecimal(lastCode));
   correction.code = static_cast<int>(code);
   // Row by row as read: a block given twice, or overlapping another, changes its pixels once.
   std::array<RowCorrection, GlyphTable::kMaxPixelRows> rows{};
@@ -315,14 +316,17 @@ Project readProject(std::string_view text) {
     } else if (key == "codepage") {
       const CodePage* page = findCodePage(value);
       if (!page) fail(line, "code page '" + quotedText(value) + "' is not one of " + std::string(codePageNames()));
-      s.codePage = page->id;
+      setCodePage(s, page->id);
     } else if (key == "range") {
       const std::size_t dash = value.find('-', 1);
       if (dash == std::string_view::npos) fail(line, "range '" + quotedText(value) + "' is not FIRST-LAST");
       const int first = ruled(value.substr(0, dash), line, "range", rules::kAsciiStart);
-      const int last = ruled(value.substr(dash + 1), line, "range", rules::kAsciiEnd);
+      // A set's range follows from its characters, and may pass 255.
+      const bool set = s.codePage == CodePageId::Unicode;
+      const int last = ruled(value.substr(dash + 1), line, "range", set ? rules::kSetEnd : rules::kAsciiEnd);
       if (last < first) fail(line, "range '" + quotedText(value) + "' is empty");
       s.asciiStart.set(first);
+      if (set) s.asciiEnd = SpinValue(rules::kSetEnd);
       s.asciiEnd.set(last);
     } else if (key == "height") {
       s.fontY.set(ruled(value, line, "height", rules::kFontY));
@@ -354,7 +358,7 @@ Project readProject(std::string_view text) {
       if (!seen.insert("option " + id).second) fail(line, "option '" + quotedText(id) + "' is given twice");
       options.push_back({line, {std::move(id), std::string(trimmed(value.substr(space)))}});
     } else if (key == "glyph") {
-      GlyphCorrection correction = readGlyph(value, line);
+      GlyphCorrection correction = readGlyph(value, line, s.codePage == CodePageId::Unicode ? rules::kSetEnd.maximum : 255);
       if (!glyphLines.emplace(correction.code, line).second) fail(line, "glyph " + toDecimal(correction.code) + " is given twice");
       project.corrections.push_back(std::move(correction));
     } else {

@@ -38,6 +38,9 @@ struct SpinRule {
 namespace rules {
 inline constexpr SpinRule kAsciiStart{0, 255, 1, 32};
 inline constexpr SpinRule kAsciiEnd{0, 255, 1, 255};
+// The last code of a Unicode glyph set: its codes run from 32 on, one for each of up to 65 535
+// characters.
+inline constexpr SpinRule kSetEnd{0, 32 + 65535 - 1, 1, 255};
 inline constexpr SpinRule kFontY{0, 255, 1, 12};
 inline constexpr SpinRule kFontXMax{8, 256, 8, 8, true};
 inline constexpr SpinRule kSize{0, 255, 1, 12};
@@ -98,9 +101,11 @@ struct Settings {
   int characterCount() const {
     return asciiEnd >= asciiStart ? asciiEnd - asciiStart + 1 : 0;
   }
-  // Code of the character in table row `row` (from 1), modulo 256.
-  std::uint8_t codeOfRow(int row) const {
-    return static_cast<std::uint8_t>((asciiStart + row - 1) & 0xFF);
+  // Code of the character in table row `row` (from 1): a code page's byte (modulo 256), or a
+  // glyph set's code, which may be any of 32 ... 65 566.
+  int codeOfRow(int row) const {
+    const int code = asciiStart + row - 1;
+    return codePage == CodePageId::Unicode ? code : code & 0xFF;
   }
   // Table row (from 1) of the character of `code`; none when the range leaves the code out.
   std::optional<int> rowOfCode(int code) const {

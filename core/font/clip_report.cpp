@@ -157,7 +157,10 @@ std::string clipReportText(const ClipReport& report) {
     if (codes.empty()) return;
     text += what;
     text += " (" + toDecimal(static_cast<std::int64_t>(codes.size())) + "):";
-    for (const int code : codes) text += " " + toDecimal(code);
+    // A code page's at most 256 codes are all named; a large glyph set's first 256 of them.
+    constexpr std::size_t kNamed = 256;
+    for (std::size_t i = 0; i < codes.size() && i < kNamed; ++i) text += " " + toDecimal(codes[i]);
+    if (codes.size() > kNamed) text += " ... and " + toDecimal(static_cast<std::int64_t>(codes.size() - kNamed)) + " more";
     text += '\n';
   };
   const std::vector<int> byCell = report.cutByCell();

@@ -6,6 +6,7 @@
 #include "core/font/capture.h"
 #include "core/text/decimal.h"
 #include "core/text/error.h"
+#include "core/document/glyph_set.h"
 #include "core/document/glyph_subset.h"
 #include "core/document/glyph_width.h"
 #include "core/font/offset_fit.h"
@@ -101,6 +102,8 @@ void make(const FontJob& job, TextRasterizer& rasterizer, const Document& docume
           const std::function<void(const Edit&)>& apply, MadeFont& made,
           const std::function<FontNotice&(FontNotice::Kind, const std::string& file)>& addNotice) {
   Settings settings = job.settings;
+  // A set's cell may have grown since the set was made: refused before drawing a glyph.
+  if (settings.codePage == CodePageId::Unicode) requireSetTableSize(settings, settings.glyphSet.size());
   const auto notice = [&](FontNotice::Kind kind) -> FontNotice& { return addNotice(kind, settings.fontFile); };
   rasterizer.setFont(fontRequest(settings));
   FontFacts font = rasterizer.fontFacts();

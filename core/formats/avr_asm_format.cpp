@@ -53,6 +53,7 @@ class DbLines {
 
 std::string writeAvrAsm(const Document& document, const ExportOptions& options) {
   requireGlyphs(document, "avr-asm");
+  requireByteCodes(document.settings(), "avr-asm");
   const Settings& settings = document.settings();
   const GlyphTable& table = document.table();
   const std::string name = options.name.empty() ? defaultFontName(document, "") : options.name;

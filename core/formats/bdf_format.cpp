@@ -258,7 +258,7 @@ OpenedFont readBdf(std::string_view source, const Settings& current) {
   const std::int64_t ascent = font.integerProperty("FONT_ASCENT").value_or(font.boxHeight + font.boxBottom);
   const std::int64_t descent = font.integerProperty("FONT_DESCENT").value_or(-font.boxBottom);
   // A code given twice takes its last glyph, as FreeType (and so a render of the same file) does.
-  std::vector<const BdfGlyph*> byCode(256, nullptr);
+  std::vector<const BdfGlyph*> byCode(static_cast<std::size_t>(std::max(256, settings.asciiEnd + 1)), nullptr);
   std::vector<int> twice;
   std::int64_t lowest = 256, highest = -1, columns = 8, outside = 0;
   for (const BdfGlyph& g : font.glyphs) {

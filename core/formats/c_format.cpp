@@ -202,7 +202,14 @@ OpenedFont readC(std::string_view text, const Settings& current) {
   };
   const std::int64_t first = define("FIRST"), count = define("COUNT"), height = define("HEIGHT");
   const std::int64_t columns = define("COLUMNS"), layout = define("LAYOUT"), rowBytes = define("BYTES_PER_ROW");
-  checkShape(count, height, widthsLine);
+  // A glyph set's codes run from 32, one for each of its characters, and may pass 255.
+  const bool set = header.note && header.note->page == CodePageId::Unicode && !header.note->glyphSet.empty();
+  if (set) {
+    const auto characters = static_cast<std::int64_t>(header.note->glyphSet.size());
+    requireValue(first == kFirstSetCode && count == characters, widthsLine,
+                 macro + "_FIRST 32 and " + macro + "_COUNT " + toDecimal(characters) + ", a glyph for each character of the set");
+  }
+  checkShape(count, height, widthsLine, set ? static_cast<std::int64_t>(kMaxSetGlyphs) : GlyphTable::kMaxPageRows);
   requireValue(first >= 0 && first <= 255, widthsLine, macro + "_FIRST in 0 ... 255");
   requireValue(columns >= 8 && columns <= 256 && rowBytes == columns / 8, widthsLine,
                macro + "_COLUMNS in 8 ... 256 and " + macro + "_BYTES_PER_ROW its eighth");
@@ -227,8 +234,9 @@ OpenedFont readC(std::string_view text, const Settings& current) {
   opened.options.utf8Decoder = afterHeader(text).find(name + "_utf8_decode(") != std::string_view::npos;
   if (const auto replacement = defines.find(macro + "_REPLACEMENT"); replacement != defines.end()) {
     // A code the decoder hands out: one of the font's bytes, or the decoder written again would not build.
-    requireValue(replacement->second >= 0 && replacement->second <= 255, defineLines[replacement->first],
-                 macro + "_REPLACEMENT in 0 ... 255");
+    const std::int64_t lastCode = set ? first + count - 1 : 255;
+    requireValue(replacement->second >= 0 && replacement->second <= lastCode, defineLines[replacement->first],
+                 macro + "_REPLACEMENT in 0 ... " + toDecimal(lastCode));
     opened.options.replacement = static_cast<int>(replacement->second);
   }
   opened.edit.cells.reserve(static_cast<std::size_t>(count * (height + 1)));

@@ -4,6 +4,7 @@
 
 #include "core/formats/classic_encoding.h"
 #include "core/text/decimal.h"
+#include "core/document/glyph_set.h"
 #include "core/document/glyph_table.h"
 #include "core/document/settings.h"
 
@@ -86,6 +87,13 @@ std::string withCrLfBreaks(std::string text) {
 void requireCodePage(const Settings& settings, std::string_view format) {
   if (settings.codePage != CodePageId::Unicode) return;
   throw Error("The " + std::string(format) + " format holds a code page's bytes: a Unicode glyph set goes to c, gfx, avr-asm or bdf");
+}
+
+void requireByteCodes(const Settings& settings, std::string_view format) {
+  if (settings.codePage != CodePageId::Unicode || settings.glyphSet.size() <= kMaxByteSetGlyphs) return;
+  throw Error("The " + std::string(format) + " format numbers a glyph set with one byte, codes 32 ... 255, at most " +
+              toDecimal(static_cast<std::int64_t>(kMaxByteSetGlyphs)) + " characters: a set of " +
+              toDecimal(static_cast<std::int64_t>(settings.glyphSet.size())) + " goes to c or bdf");
 }
 
 }  // namespace core

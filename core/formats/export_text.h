@@ -42,6 +42,9 @@ void appendCommentCharacter(std::string& out, const Settings& settings, int row)
 // The classic formats (cpp, asm, txt) hold the bytes of a code page: a Unicode glyph set fails
 // naming the formats that take it.
 void requireCodePage(const Settings& settings, std::string_view format);
+// Throws core::Error for a glyph set larger than one byte's codes 32 ... 255 number, naming the
+// formats that take it.
+void requireByteCodes(const Settings& settings, std::string_view format);
 
 // Makes every line break CR LF: a lone CR and a lone LF each become CR LF (LF CR gives two).
 std::string withCrLfBreaks(std::string text);

@@ -67,12 +67,14 @@ std::string nextComment(const std::string& macro) {
          "   terminating zero. Each maximal invalid subsequence gives one " + macro + "_REPLACEMENT. */\n";
 }
 
-std::string decodeFunction(const std::string& name) {
+// `out` holds codes of `outType`; `codeType` is what the functions return (a code, or -1).
+std::string decodeFunction(const std::string& name, const std::string& outType = "uint8_t",
+                           const std::string& codeType = "int") {
   return "/* Writes the codes of the UTF-8 string into out, at most out_size of them; returns how many. */\n"
-         "static inline size_t " + name + "_utf8_decode(const char *utf8, uint8_t *out, size_t out_size) {\n"
-         "  uint8_t *next = out;\n"
-         "  int code;\n"
-         "  while ((size_t)(next - out) < out_size && (code = " + name + "_utf8_next(&utf8)) >= 0) *next++ = (uint8_t)code;\n"
+         "static inline size_t " + name + "_utf8_decode(const char *utf8, " + outType + " *out, size_t out_size) {\n"
+         "  " + outType + " *next = out;\n"
+         "  " + codeType + " code;\n"
+         "  while ((size_t)(next - out) < out_size && (code = " + name + "_utf8_next(&utf8)) >= 0) *next++ = (" + outType + ")code;\n"
          "  return (size_t)(next - out);\n"
          "}\n";
 }
@@ -215,6 +217,11 @@ std::string utf8SetDecoderSource(const std::string& name, const std::string& mac
     table += "0x" + digits + ",";
   }
   const std::string count = toDecimal(static_cast<std::int64_t>(set.size()));
+  // Codes past 255 (a set of more than 224 characters) are written as two bytes, past 65 535 as
+  // four; past 32 767 they are returned as 32-bit numbers, since an AVR's int has 16 bits.
+  const std::int64_t lastCode = firstCode + static_cast<std::int64_t>(set.size()) - 1;
+  const std::string outType = lastCode > 65535 ? "uint32_t" : lastCode > 255 ? "uint16_t" : "uint8_t";
+  const std::string codeType = lastCode > 32767 ? "int32_t" : "int";
   // '?', the default, is the set's own '?' where it has one, else its first glyph: code 63 may
   // be any character of a set.
   if (replacement == '?') {
@@ -224,7 +231,8 @@ std::string utf8SetDecoderSource(const std::string& name, const std::string& mac
   std::string text;
   text += "\n/* UTF-8 text to this font's codes (its " + count + " characters, codes " + toDecimal(firstCode) + " ... " +
           toDecimal(firstCode + static_cast<int>(set.size()) - 1) + "): " + name +
-          "_utf8_decode(\"Grüße\", codes, sizeof codes) writes a string's codes,\n   " + name +
+          "_utf8_decode(\"Grüße\", codes, " + (outType == "uint8_t" ? "sizeof codes" : "sizeof codes / sizeof *codes") +
+          ") writes a string's codes,\n   " + name +
           "_utf8_next(&cursor) gives them one at a time; what the set lacks becomes " + macro + "_REPLACEMENT. */\n";
   text += "#include <stddef.h>\n";
   text += "#define " + macro + "_REPLACEMENT " + toDecimal(replacement) + "\n";
@@ -232,12 +240,12 @@ std::string utf8SetDecoderSource(const std::string& name, const std::string& mac
           "\n#else\n#define " + macro + "_UTF8_READ(p) (*(p))\n#endif\n";
   text += "static const " + type + " " + name + "_utf8_set[" + count + "] PROGMEM = {" + table + "\n};\n";
   text += "/* The code of a character, or " + macro + "_REPLACEMENT where the set lacks it. */\n";
-  text += "static inline int " + name + "_utf8_code(uint32_t c) {\n"
+  text += "static inline " + codeType + " " + name + "_utf8_code(uint32_t c) {\n"
           "  size_t low = 0, high = " + count + ";\n"
           "  while (low < high) {\n"
           "    const size_t middle = (low + high) / 2;\n"
           "    const uint32_t at = " + macro + "_UTF8_READ(&" + name + "_utf8_set[middle]);\n"
-          "    if (at == c) return " + toDecimal(firstCode) + " + (int)middle;\n"
+          "    if (at == c) return " + toDecimal(firstCode) + " + (" + codeType + ")middle;\n"
           "    if (at < c) low = middle + 1; else high = middle;\n"
           "  }\n"
           "  return " + macro + "_REPLACEMENT;\n"
@@ -246,7 +254,7 @@ std::string utf8SetDecoderSource(const std::string& name, const std::string& mac
   // (no overlong forms, surrogates or code points beyond U+10FFFF): a maximal invalid
   // subsequence is left behind as one replacement.
   text += nextComment(macro);
-  text += "static inline int " + name + "_utf8_next(const char **cursor) {\n"
+  text += "static inline " + codeType + " " + name + "_utf8_next(const char **cursor) {\n"
           "  const unsigned char *p = (const unsigned char *)*cursor;\n"
           "  const unsigned char lead = *p;\n"
           "  unsigned char low, high;\n"
@@ -269,7 +277,7 @@ std::string utf8SetDecoderSource(const std::string& name, const std::string& mac
           "  } while (--more);\n"
           "  return " + name + "_utf8_code(c);\n"
           "}\n";
-  text += decodeFunction(name);
+  text += decodeFunction(name, outType, codeType);
   return text;
 }
 

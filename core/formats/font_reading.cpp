@@ -103,17 +103,17 @@ void applyFontNote(const FontNote& note, Settings& settings) {
   setNamedFont(settings, note.fontName, note.size, note.pixels);
   settings.bold = note.bold;
   settings.italic = note.italic;
+  settings.fontY.set(note.rows);
+  settings.fontXMax.set(note.columns);
   // A set whose characters the comment does not name reads as the page it was.
   if (note.page != CodePageId::Unicode) {
-    settings.codePage = note.page;
+    setCodePage(settings, note.page);
     settings.glyphSet.clear();
   } else if (!note.glyphSet.empty() && note.glyphSet.size() <= kMaxSetGlyphs) {
     setGlyphSet(settings, note.glyphSet);
   }
   settings.asciiStart.set(note.first);
   settings.asciiEnd.set(note.last);
-  settings.fontY.set(note.rows);
-  settings.fontXMax.set(note.columns);
 }
 
 void readCutNote(std::string_view text, ExportOptions& options) {

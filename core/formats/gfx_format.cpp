@@ -103,6 +103,7 @@ struct GlyphEntry {
 
 std::string writeGfx(const Document& document, const ExportOptions& options) {
   requireGlyphs(document, "gfx");
+  requireByteCodes(document.settings(), "gfx");
   const Settings& settings = document.settings();
   const GlyphTable& table = document.table();
   const std::string name = options.name.empty() ? defaultFontName(document, "") : options.name;

@@ -29,8 +29,8 @@ void addGlyphCells(Edit& edit, int row, std::int64_t width, std::span<const RowM
   }
 }
 
-void checkShape(std::int64_t glyphs, std::int64_t rows, std::size_t line) {
-  if (glyphs < 0 || glyphs > GlyphTable::kMaxRows) expectedAt(line, "at most 256 glyphs");
+void checkShape(std::int64_t glyphs, std::int64_t rows, std::size_t line, std::int64_t maxGlyphs) {
+  if (glyphs < 0 || glyphs > maxGlyphs) expectedAt(line, "at most " + toDecimal(maxGlyphs) + " glyphs");
   if (rows < 0 || rows > GlyphTable::kMaxPixelRows) expectedAt(line, "a glyph height of 0 ... 255 rows");
 }
 

@@ -19,7 +19,7 @@ void addGlyphCells(Edit& edit, int row, std::int64_t width, std::span<const RowM
 
 // Whether a table may hold this many glyphs of this many rows: what every reader checks before
 // it reserves cells.
-void checkShape(std::int64_t glyphs, std::int64_t rows, std::size_t line);
+void checkShape(std::int64_t glyphs, std::int64_t rows, std::size_t line, std::int64_t maxGlyphs = 256);
 
 // Whether every width fits the array that holds them (0 ... widest): one beyond it would not
 // compile, or would wrap once the table is normalised.

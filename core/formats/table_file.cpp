@@ -75,7 +75,7 @@ std::optional<TableFileRead> readTableFileText(std::string_view text, const Sett
 
   // Only the cells that a table can hold are kept; the rest are read, checked and dropped.
   const std::int64_t glyphs = std::int64_t{rowCount} - 1;
-  const int keptGlyphs = static_cast<int>(std::min<std::int64_t>(glyphs, GlyphTable::kMaxRows));
+  const int keptGlyphs = static_cast<int>(std::min<std::int64_t>(glyphs, GlyphTable::kMaxPageRows));
   const int keptRows = std::min(fontY, GlyphTable::kMaxPixelRows);
   edit.cells.reserve(static_cast<std::size_t>(keptGlyphs) * (keptRows + 1));
   for (std::int64_t r = 1; r <= glyphs; ++r) {

@@ -22,6 +22,8 @@
 #include "core/formats/classic_encoding.h"
 #include "core/document/document.h"
 #include "core/formats/flash_budget.h"
+#include "core/formats/font_reading.h"
+#include "core/text/error.h"
 #include "core/document/glyph_subset.h"
 #include "core/formats/export_format.h"
 #include "core/document/table_edits.h"
@@ -422,6 +424,112 @@ int main(void) {
   build({"avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "avr.c", "-o", "avr.elf"});
 }
 
+// A set larger than one byte numbers (959 characters: Latin, Greek, Cyrillic, arrows, box
+// drawing): c numbers it with two-byte codes from 32, and its decoder, compiled and run, turns
+// the whole set as UTF-8 into codes 32 ... 990 whose bitmaps are the table's; the header compiles
+// for an AVR; bdf keys each glyph by its code point, as FreeType draws it; both read back as the
+// set; gfx refuses it, naming the formats that take it.
+TEST_F(FormatClients, LargeSetsGoToCWithTwoByteCodesAndToBdfByCodePoint) {
+  std::u32string characters;
+  for (const char* range : {"U+0020-U+007E", "U+00A0-U+017F", "U+0370-U+03FF", "U+0400-U+04FF", "U+2190-U+21FF", "U+2500-U+257F"}) {
+    characters += core::codePointRange(range);
+  }
+  core::Document document;
+  core::Settings settings = document.settings();
+  settings.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  settings.size.set(10);
+  settings.fontY.set(16);
+  settings.fontXMax.set(16);
+  core::setGlyphSet(settings, characters);
+  const std::u32string set = settings.glyphSet;
+  ASSERT_EQ(set.size(), 959u);
+  document.apply({settings, {}});
+  render::FreeTypeRasterizer rasterizer;
+  core::refresh(document, rasterizer);
+  document.apply(core::captureEdit(document.settings(), rasterizer));
+  document.apply(core::normaliseEdit(document));
+  ASSERT_EQ(document.settings().characterCount(), 959);
+
+  core::ExportOptions options;
+  options.name = "big";
+  options.utf8Decoder = true;
+  const std::string header = core::findExportFormat("c")->write(document, options);
+  EXPECT_NE(header.find("codes 32 ... 990"), std::string::npos);
+  write(dir_ / "font.h", header);
+  std::string literal;
+  for (const char32_t c : set) {
+    for (const unsigned char byte : core::utf8Of(c)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X\"\"", byte);
+      literal += hex;
+    }
+  }
+  write(dir_ / "main.c", "#include <stdio.h>\n#include \"font.h\"\nstatic const char set[] = \"" + literal +
+                             "\\xF0\\x9F\\x98\\x80\";\n" + R"(int main(void) {
+  static uint16_t codes[2000];
+  const size_t n = big_utf8_decode(set, codes, sizeof codes / sizeof *codes);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const unsigned g = codes[i] - BIG_FIRST;
+    printf("%u %u\n", (unsigned)codes[i], (unsigned)big_widths[g]);
+    for (int y = 0; y < BIG_HEIGHT; ++y) {
+      for (int x = 0; x < BIG_COLUMNS; ++x) putchar(big_bitmap[g][y][x / 8] >> (x % 8) & 1 ? '#' : '.');
+      putchar('\n');
+    }
+  }
+  printf("last %u\n", (unsigned)codes[n - 1]);
+  return 0;
+}
+)");
+  if (build({"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "main.c", "-o", "big"})) {
+    // The emoji the set lacks becomes its '?': code 32 + 31.
+    EXPECT_EQ(runProgram("big"), expectedPixels(document) + "last 63\n");
+  }
+  write(dir_ / "avr.c", "#include \"font.h\"\nint main(void) { const char *s = \"\\xE2\\x95\\xAC\"; return big_utf8_next(&s); }\n");
+  build({"avr-gcc", "-mmcu=atmega2560", "-Os", "-Wall", "-Wextra", "-Werror", "avr.c", "-o", "avr.elf"});
+
+  core::ExportOptions bdfOptions;
+  bdfOptions.baseline = 12;
+  const std::string bdf = core::findExportFormat("bdf")->write(document, bdfOptions);
+  write(dir_ / "font.bdf", bdf);
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, (dir_ / "font.bdf").c_str(), 0, &face), 0);
+  for (int row = 1; row <= 959; ++row) {
+    const char32_t c = set[static_cast<std::size_t>(row - 1)];
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+    const FT_GlyphSlot slot = face->glyph;
+    ASSERT_NE(FT_Get_Char_Index(face, c), 0u);
+    EXPECT_EQ(slot->advance.x >> 6, document.table().width(row));
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const int r = y - (12 - slot->bitmap_top), col = x - slot->bitmap_left;
+        const bool drawn = r >= 0 && r < static_cast<int>(slot->bitmap.rows) && col >= 0 && col < static_cast<int>(slot->bitmap.width) &&
+                           (slot->bitmap.buffer[r * slot->bitmap.pitch + col / 8] >> (7 - col % 8) & 1);
+        ASSERT_EQ(drawn, document.table().mask(row, y).pixel(x)) << x << "," << y;
+      }
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  for (const std::string* text : {&header, &bdf}) {
+    const core::OpenedFont opened = core::openFontText(*text, core::Settings{}, "font");
+    ASSERT_TRUE(opened.edit.settings);
+    EXPECT_EQ(opened.edit.settings->glyphSet, set);
+    core::Document read;
+    read.apply(opened.edit);
+    EXPECT_EQ(expectedPixels(read), expectedPixels(document));
+  }
+  try {
+    core::findExportFormat("gfx")->write(document, options);
+    ADD_FAILURE() << "gfx took a set of 959 characters";
+  } catch (const core::Error& error) {
+    EXPECT_STREQ(error.what(), "The gfx format numbers a glyph set with one byte, codes 32 ... 255, at most 224 characters: a set of 959 goes to c or bdf");
+  }
+}
+
 // The UTF-8 bridge: compiled as C and C++ on the host, and for an ATmega328P run in simavr, it
 // turns a table of strings (Cyrillic, Latin-1, symbols, invalid, overlong and truncated UTF-8)
 // and every character of the Basic Multilingual Plane (the ends of each page's runs and tables)
@@ -776,7 +884,7 @@ TEST_F(FormatClients, BdfFontsOpenInFreeTypeAndConvertWithBdftopcf) {
     ASSERT_GT(face->num_charmaps, 0);
     FT_Set_Charmap(face, face->charmaps[0]);
     for (int row = 1; row <= settings.characterCount(); ++row) {
-      const std::uint8_t code = settings.codeOfRow(row);
+      const auto code = static_cast<std::uint8_t>(settings.codeOfRow(row));
       const FT_ULong number = c.encoding == core::BdfEncoding::Unicode ? core::toUnicode(code) : code;
       SCOPED_TRACE(number);
       ASSERT_EQ(FT_Load_Char(face, number, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
