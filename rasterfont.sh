@@ -14,7 +14,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig libpng-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus fonts-noto-color-emoji
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra xfonts-terminus fonts-noto-color-emoji fonts-wqy-microhei
   xvfb xauth desktop-file-utils appstream dpkg-dev
   gcc-avr avr-libc binutils-avr avra simavr xfonts-utils otf2bdf
 )
@@ -89,6 +89,13 @@ TXT
     "$bin/bench/process_bench" 11 cli_largest "$bin/cli/rasterfont-cli" render --font-file "$sans" \
       --range 0-255 --height 255 --max-width 256 --size 180 --format txt -o "$out/a.txt" \
       -- plain_c "$bin/bench/plain_render" "$sans" "$out/b.txt"
+    echo "--- a Unicode set of 4,096 characters (3,608 CJK) to bdf, against a plain FreeType loop over them"
+    wqy=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+    "$bin/bench/process_bench" 21 cli_set_bdf "$bin/cli/rasterfont-cli" render --font-file "$wqy" --size 16px \
+      --height 16 --max-width 16 --codepage unicode --range U+0020-U+007E --range U+0391-U+03C9 --range U+0400-U+045F \
+      --range U+2190-U+21FF --range U+2500-U+257F --range U+4E00-U+5C17 --format bdf -o "$out/set.bdf" \
+      -- plain_set_loop "$bin/bench/plain_set_render" "$wqy" 16 "$out/set.txt" 20-7E 391-3C9 400-45F 2190-21FF \
+      2500-257F 4E00-5C17
     echo "--- the extreme: SIZE 255 at 2400 dpi, bold and italic (glyphs of 8500 pixels, far larger than any"
     echo "    cell, swept whole for what the cell cuts), against the largest shape at 96 dpi (target <= 0.7 s)"
     "$bin/bench/process_bench" 11 cli_extreme "$bin/cli/rasterfont-cli" render --font-file "$dejavu" --size 255 \

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -261,6 +262,70 @@ void startToFirstShownWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(startToFirstShownWindow)->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// A Unicode set of 4,096 characters (Latin, Greek, Cyrillic, arrows, box drawing and 3,608 CJK
+// ideographs) from WenQuanYi Micro Hei at 16 x 16, opened as a project: each action until the
+// views it touches are current and painted.
+constexpr const char* kLargeSetFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kLargeSetChars = "U+0020-U+007E U+0391-U+03C9 U+0400-U+045F U+2190-U+21FF U+2500-U+257F U+4E00-U+5C17";
+
+void largeSetAction(benchmark::State& state, const char* action) {
+  if (!QFileInfo::exists(QLatin1String(kLargeSetFont))) {
+    state.SkipWithError("no WenQuanYi Micro Hei (fonts-wqy-microhei)");
+    return;
+  }
+  QTemporaryDir dir;
+  const QString project = dir.filePath(QStringLiteral("set.rfont"));
+  std::ofstream(project.toStdString()) << "rasterfont-project 1\nfont WenQuanYi Micro Hei\nfont-file " << kLargeSetFont
+                                       << "\nsize 16px\ncodepage unicode\nchars " << kLargeSetChars
+                                       << "\nheight 16\nmax-width 16\nformat bdf\n";
+  Window window;
+  window.form->openFile(project);
+  window.paint();
+  if (window.doc().settings().characterCount() != 4096) {
+    state.SkipWithError("the set did not open");
+    return;
+  }
+  auto* table = window.at<QTableView>("FontTable");
+  ui::SpinEdit* fontY = window.spin("YMax");
+  ui::SpinEdit* size = window.spin("FontSize");
+  if (qstrcmp(action, "undo_redo") == 0) {
+    size->setValue(15);
+    window.capture();  // the step undone and redone: every glyph drawn again
+  }
+  std::mt19937 random(1);
+  bool ink = false;
+  for (auto _ : state) {
+    if (qstrcmp(action, "capture") == 0) {
+      size->setValue(size->value() == 16 ? 15 : 16);  // every glyph drawn anew
+      window.click("BitMapOnTable");
+    } else if (qstrcmp(action, "settings") == 0) {
+      fontY->setValue(fontY->value() == 16 ? 15 : 16);
+    } else if (qstrcmp(action, "pixel") == 0) {
+      ink = !ink;
+      const int row = window.form->currentRow();
+      const core::Edit edit{std::nullopt, {{core::kFirstMaskColumn + 3, row, core::RowMask(ink ? 1 : 0)}}};
+      window.doc().perform(QStringLiteral("Переключение пикселя"), [&] { window.doc().apply(edit); });
+    } else if (qstrcmp(action, "scroll") == 0) {
+      table->verticalScrollBar()->setValue(static_cast<int>(random() % 4096) * table->verticalScrollBar()->maximum() / 4096);
+    } else if (qstrcmp(action, "select") == 0) {
+      table->selectRow(static_cast<int>(random() % 4096));
+    } else if (qstrcmp(action, "undo_redo") == 0) {
+      window.doc().undo();
+      window.paint();
+      window.doc().redo();
+    }
+    window.paint();
+  }
+  if (qstrcmp(action, "undo_redo") == 0) state.SetItemsProcessed(state.iterations() * 2);
+  if (!window.script->errors.isEmpty()) state.SkipWithError("an action failed");
+}
+BENCHMARK_CAPTURE(largeSetAction, capture, "capture")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeSetAction, settings, "settings")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeSetAction, pixel, "pixel")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeSetAction, scroll, "scroll")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeSetAction, select, "select")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(largeSetAction, undo_redo, "undo_redo")->Unit(benchmark::kMillisecond);
 
 // ЗАГРУЗИТЬ in a fresh process (--load): of the largest table the program writes (2.09 M lines
 // of three-digit bytes, 10.4 MB), and of a 64 MiB file of line breaks; the time from the click
