@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTableView>
@@ -311,8 +312,24 @@ class ProjectWindowTest : public QObject {
     const Run built = cli({QStringLiteral("build"), rfont}, cache_.path());
     QVERIFY2(built.status == 0, built.err.constData());
     QCOMPARE(QByteArray::fromStdString(form.preview()), built.out);
-    // Back to a page: the range is the page's again to move.
+    // A set larger than one byte numbers: 384 rows, codes 32 ... 415, written as c as build does.
+    field->setText(QStringLiteral("U+0400-U+04FF U+2500-U+257F"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(model->rowCount(), 384);
+    QCOMPARE(model->index(383, 0).data().toString(), QStringLiteral("415"));
+    QCOMPARE(model->index(383, 1).data().toString(), QStringLiteral("╿"));
+    form.at<QRadioButton>("c")->setChecked(true);
+    form.at<QAbstractButton>("BitMapOnTable")->click();
+    form.action("SaveProject")->trigger();
+    QVERIFY2(readAll(rfont).contains("\nchars U+0400-U+04FF U+2500-U+257F\nrange 32-415\n"), readAll(rfont).constData());
+    const Run large = cli({QStringLiteral("build"), rfont}, cache_.path());
+    QVERIFY2(large.status == 0, large.err.constData());
+    QCOMPARE(QByteArray::fromStdString(form.preview()), large.out);
+    QVERIFY(form.dialogs->errors.isEmpty());
+    // Back to a page: the range is the page's again to move, and ends at 255 at the most.
     page->setCurrentIndex(static_cast<int>(core::CodePageId::Cp1252));
+    QCOMPARE(settings.asciiEnd.value(), 255);
+    QCOMPARE(model->rowCount(), 224);
     QTRY_VERIFY(form.at("FontIndexEnd")->isVisible());
     QTRY_VERIFY(!field->isVisible());
   }
