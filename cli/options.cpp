@@ -454,7 +454,8 @@ constexpr HelpEntry kHelp[] = {
     {"", "Usage:\n"},
     {"convert", R"(  rasterfont-cli convert FILE [options]
       Opens a font file of any format this program writes (the table file, cpp, asm, c,
-      avr-asm, gfx, bdf) or a GFX header of another converter, and writes its export text.
+      avr-asm, gfx, bdf, u8g2), a GFX header or u8g2 font of another converter, or a BDF font,
+      and writes its export text.
 )"},
     {"render", R"(  rasterfont-cli render [options]
       Renders a range of characters of a font into a bitmap font and writes its export text.
@@ -497,6 +498,7 @@ constexpr HelpEntry kHelp[] = {
                            avr-asm        assembler for avra (.include after .cseg)
                            gfx            an Adafruit GFX GFXfont header
                            bdf            a BDF 2.1 font (u8g2's converter, X11 tools)
+                           u8g2           a u8g2 font in C (u8g2_SetFont, u8g2_DrawUTF8)
 )"},
     {kOutputCommands, kExportOptionsMarker},
     {"convert render build", R"(  -o, --output FILE      write to FILE; "-" or no -o writes to standard output

@@ -350,7 +350,11 @@ Project readProject(std::string_view text) {
       project.allowSubstitute = yesNo(value, line, "allow-substitute");
     } else if (key == "format") {
       project.format = findExportFormat(value);
-      if (!project.format) fail(line, "format '" + quotedText(value) + "' is not one of cpp, asm, txt, c, avr-asm, gfx, bdf");
+      if (!project.format) {
+        std::string ids;
+        for (const ExportFormat& format : exportFormats()) ids += (ids.empty() ? "" : ", ") + std::string(format.id);
+        fail(line, "format '" + quotedText(value) + "' is not one of " + ids);
+      }
     } else if (key == "option") {
       const std::size_t space = std::min(value.find_first_of(" \t"), value.size());
       std::string id(value.substr(0, space));

@@ -172,9 +172,10 @@ bool isBdfText(std::string_view text) {
   return text.starts_with("STARTFONT ");
 }
 
-OpenedFont readBdf(std::string_view source, const Settings& current) {
+OpenedFont readBdf(std::string_view source, const Settings& current) { return openBdfFont(parseBdf(source), current); }
+
+OpenedFont openBdfFont(const BdfFont& font, const Settings& current) {
   OpenedFont opened;
-  const BdfFont font = parseBdf(source);
   std::optional<FontNote> note;
   std::optional<std::int64_t> noteBaseline;
   for (const auto& [line, comment] : font.comments) {

@@ -11,13 +11,14 @@
 #include "core/formats/cpp_format.h"
 #include "core/formats/gfx_format.h"
 #include "core/formats/table_file_format.h"
+#include "core/formats/u8g2_format.h"
 
 namespace core {
 namespace {
 
 // The formats in the order the window shows them and --help lists them.
 std::span<const ExportFormat> formats() {
-  static const std::array kFormats = {cppFormat(), asmFormat(), txtFormat(), cFormat(), avrAsmFormat(), gfxFormat(), bdfFormat()};
+  static const std::array kFormats = {cppFormat(), asmFormat(), txtFormat(), cFormat(), avrAsmFormat(), gfxFormat(), bdfFormat(), u8g2Format()};
   return kFormats;
 }
 

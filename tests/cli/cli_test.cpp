@@ -55,7 +55,7 @@ TEST(CliOptions, UsageErrorsNameTheProblem) {
       {{"convert", "a.txt", "b.txt"}, "convert takes one table file"},
       {{"convert", "a.txt", "--bogus"}, "unknown option '--bogus'"},
       {{"convert", "a.txt", "--format"}, "missing value after '--format'"},
-      {{"convert", "a.txt", "--format", "bin"}, "--format: 'bin' is not one of cpp, asm, txt, c, avr-asm, gfx, bdf"},
+      {{"convert", "a.txt", "--format", "bin"}, "--format: 'bin' is not one of cpp, asm, txt, c, avr-asm, gfx, bdf, u8g2"},
       {{"convert", "a.txt", "--backup"}, "--backup needs an output file (-o FILE)"},
       {{"convert", "a.txt", "--bold=yes"}, "option '--bold' takes no value"},
       {{"render", "--height", "abc"}, "--height: 'abc' is not a number"},
@@ -263,8 +263,7 @@ TEST_F(Cli, ConvertFailuresExitOneWithTheMessageAndWriteNothing) {
   const Case cases[] = {
       {path("bad.txt"), path("bad.txt") + ": '12a' is not a valid integer value\n"},
       {path("font.bdf"), path("font.bdf") + ", line 1: expected STARTFONT\n"},
-      {path("u8g2_font.c"), path("u8g2_font.c") + " is no font this program reads: it reads table files, its own cpp, "
-                                                   "asm, c, avr-asm, gfx and bdf exports, Adafruit GFX headers and BDF fonts\n"},
+      {path("u8g2_font.c"), path("u8g2_font.c") + ", line 2: expected a u8g2 font u8g2_font_x of at least 25 bytes\n"},
       {path("missing.txt"), "Cannot open file " + path("missing.txt") + "\n"},
       {path("short.txt"), path("short.txt") + " is not a table file: it has fewer than 9 lines\n"},
       {dir_.string(), "Cannot open file " + dir_.string() + "\n"},

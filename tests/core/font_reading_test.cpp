@@ -49,10 +49,13 @@ TEST(FontReading, EveryFormatOpensAgainAsTheTableThatExportedIt) {
   };
   const Case formats[] = {{"txt", Layout::RowsLsb}, {"cpp", Layout::RowsLsb}, {"asm", Layout::RowsLsb},
                           {"c", Layout::RowsLsb},   {"c", Layout::RowsMsb},   {"c", Layout::Pages},
-                          {"avr-asm", Layout::RowsLsb}, {"gfx", Layout::RowsLsb}, {"bdf", Layout::RowsLsb}};
+                          {"avr-asm", Layout::RowsLsb}, {"gfx", Layout::RowsLsb}, {"bdf", Layout::RowsLsb},
+                          {"u8g2", Layout::RowsLsb}};
   for (const int fontXMax : {8, 16, 32, 64, 256}) {
     for (const Case& c : formats) {
       const ExportFormat& format = *findExportFormat(c.format);
+      // u8g2 holds a glyph in 255 bytes: random pixels wider than 32 columns take more.
+      if (format.id == "u8g2" && fontXMax > 32) continue;
       const bool classic = format.id == "cpp" || format.id == "asm" || format.id == "txt";
       const Document original = randomTable(fontXMax, 11, classic ? CodePageId::Cp1251 : CodePageId::Koi8R, fontXMax);
       ExportOptions options;
@@ -230,6 +233,60 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   const OpenedFont nothing = openFontText("65\n1\n", document.settings(), "short.txt");
   EXPECT_EQ(nothing.format, &tableFileFormat());
   EXPECT_TRUE(nothing.edit.empty());
+}
+
+// u8g2 fonts that break the format, as a hostile file would: each fails with one message naming
+// the file and what is wrong, and nothing opens.
+TEST(FontReading, BrokenU8g2FontsSayWhatIsWrong) {
+  // One glyph, 'A': a box of 1 x 1 with its pixel set, advance 2; then the end of the glyphs up
+  // to 255, a jump table of one entry and the end of the glyphs above.
+  const std::vector<int> good = {1, 0, 2, 2, 2, 2, 1, 1, 3, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 6,
+                                 65, 4, 181, 9, 0, 0, 0, 4, 255, 255, 0, 0};
+  const auto font = [](std::vector<int> bytes, const std::vector<std::pair<std::size_t, int>>& changes) {
+    for (const auto& [at, value] : changes) bytes.at(at) = value;
+    std::string text = "const uint8_t f[" + std::to_string(bytes.size() + 1) + "] U8G2_FONT_SECTION(\"f\") = \"";
+    for (const int b : bytes) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%o", b);
+      text += octal;
+    }
+    return text + "\";\n";
+  };
+  {
+    Document document;
+    const OpenedFont opened = openFontText(font(good, {}), document.settings(), "f.c");
+    ASSERT_EQ(opened.format, findExportFormat("u8g2"));
+    document.apply(opened.edit);
+    ASSERT_EQ(document.settings().characterCount(), 1);
+    EXPECT_EQ(document.table().width(1), 2);
+    EXPECT_EQ(testing::pixels(document, 1, 1), (std::vector<std::string>{"#"}));
+  }
+  // A glyph above 255 (U+0410, the same box) after a jump table of two entries: the first block
+  // ends at U+0410, the second, 5 bytes on, at 0xFFFF.
+  std::vector<int> unicode = good;
+  unicode.resize(29);
+  for (const int b : {0, 8, 0x04, 0x10, 0, 5, 255, 255, 0x04, 0x10, 5, 181, 9, 0, 0}) unicode.push_back(b);
+  const std::string message = "f.c, line 1: expected a u8g2 font f ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"const uint8_t f[11] U8G2_FONT_SECTION(\"f\") = \"\\1\\2\\3\\4\\5\\6\\7\\10\\11\\12\";\n", message + "of at least 25 bytes"},
+      {font(good, {{24, 40}}), message + "whose glyph 65 stays within the font"},
+      {font(good, {{26, 25}}), message + "whose glyph U+0041 has no ink beyond its box"},  // a run of 3 in a box of 1
+      {font(good, {{24, 3}}), message + "whose glyph U+0041 holds its fields"},
+      {font(good, {{26, 33}}), message + "whose glyph U+0041 ends its runs within its record"},  // runs of none, repeated
+      {font(good, {{4, 9}}), message + "whose header gives fields of 0 ... 8 bits (offsets and advances 1 ... 8)"},
+      {font(good, {{22, 200}}), message + "whose offsets stay within its 36 bytes"},
+      {font(unicode, {{32, 0x0F}}), message + "whose jump table leads to glyph 1040"},  // past it, to the end
+      {font(unicode, {{31, 0}, {32, 1}, {35, 0}, {36, 2}}), message + "whose jump table leads to glyph 1040"},  // no 0xFFFF: off the end
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(expected);
+    try {
+      openFontText(text, Settings{}, "f.c");
+      ADD_FAILURE() << "opened";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+  }
 }
 
 // What an export says of its font is no code: a name that reads like another format's marks,

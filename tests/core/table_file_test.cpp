@@ -98,8 +98,9 @@ TEST(TableFile, SaveLoadSaveIsIdentityAtEveryWidthAndFormat) {
       SCOPED_TRACE(std::to_string(fontXMax) + " " + std::string(format.id));
       const std::string first = (dir / ("first." + std::string(format.id))).string();
       const std::string second = (dir / ("second." + std::string(format.id))).string();
-      if (fontXMax == 256 && (format.id == "avr-asm" || format.id == "gfx")) {
-        // A width of 256 is more than these formats' bytes hold: refused, nothing written.
+      if ((fontXMax == 256 && (format.id == "avr-asm" || format.id == "gfx")) || (fontXMax > 127 && format.id == "u8g2")) {
+        // A width of 256 is more than these formats' bytes hold, an advance of 128 more than
+        // u8g2's signed byte: refused, nothing written.
         EXPECT_THROW(saveWithBackup(first + "256", original, format), Error);
         EXPECT_FALSE(std::filesystem::exists(first + "256"));
         continue;

@@ -25,6 +25,7 @@
 #include "core/formats/font_reading.h"
 #include "core/text/error.h"
 #include "core/document/glyph_subset.h"
+#include "core/document/glyph_width.h"
 #include "core/formats/export_format.h"
 #include "core/document/table_edits.h"
 #include "render/freetype_rasterizer.h"
@@ -528,6 +529,150 @@ TEST_F(FormatClients, LargeSetsGoToCWithTwoByteCodesAndToBdfByCodePoint) {
   } catch (const core::Error& error) {
     EXPECT_STREQ(error.what(), "The gfx format numbers a glyph set with one byte, codes 32 ... 255, at most 224 characters: a set of 959 goes to c or bdf");
   }
+}
+
+// Each glyph as a display draws it: its character, advance and ink, from the pen at the
+// baseline; the same text for a document and for what a library drew.
+std::string drawnGlyphs(const core::Document& document, int baseline) {
+  const core::Settings& settings = document.settings();
+  std::string text;
+  for (int row = 1; row <= settings.characterCount(); ++row) {
+    const char32_t c = core::characterOfRow(settings, row);
+    if (c == core::kNoCharacter) continue;
+    text += std::to_string(static_cast<unsigned>(c)) + " " + std::to_string(document.table().width(row)) + ":";
+    for (int y = 0; y < settings.fontY; ++y) {
+      const core::RowMask mask = document.table().mask(row, y).cutTo(settings.fontXMax);
+      for (int x = 0; x < settings.fontXMax; ++x) {
+        if (mask.pixel(x)) text += " " + std::to_string(x) + "," + std::to_string(y - baseline);
+      }
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// A table captured from DejaVu Sans: a code page's (Windows-1251, 32 ... 255) or a Unicode set of
+// 959 characters, more than a u8g2 jump table's block of 101 above code 255.
+core::Document dejaVuDocument(bool largeSet) {
+  core::Document document;
+  core::Settings settings = document.settings();
+  settings.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  settings.size.set(10);
+  settings.fontY.set(16);
+  settings.fontXMax.set(16);
+  if (largeSet) {
+    std::u32string characters;
+    for (const char* range : {"U+0020-U+007E", "U+00A0-U+017F", "U+0370-U+03FF", "U+0400-U+04FF", "U+2190-U+21FF", "U+2500-U+257F"}) {
+      characters += core::codePointRange(range);
+    }
+    core::setGlyphSet(settings, characters);
+  }
+  document.apply({settings, {}});
+  render::FreeTypeRasterizer rasterizer;
+  core::refresh(document, rasterizer);
+  document.apply(core::captureEdit(document.settings(), rasterizer));
+  document.apply(core::normaliseEdit(document));
+  return document;
+}
+
+// u8g2: its own library, on its in-memory display, draws every glyph of the u8g2 export as the
+// table holds it (u8g2_DrawGlyph by character, its advance the glyph's width, nothing outside the
+// cell) and a string with u8g2_DrawUTF8; the font is no larger than bdfconv's conversion of our
+// BDF of the same glyphs, and bdfconv's font and ours read back glyph for glyph as drawn.
+TEST_F(FormatClients, U8g2FontsDrawInU8g2AndReadBack) {
+#if !defined(U8G2_LIBRARY)
+  FAIL() << "u8g2 is not built: its sources are not in " RASTERFONT_CLIENTS_DIR;
+#else
+  for (const bool largeSet : {false, true}) {
+    SCOPED_TRACE(largeSet ? "a set of 959 characters" : "Windows-1251");
+    const core::Document document = dejaVuDocument(largeSet);
+    const core::Settings& settings = document.settings();
+    core::ExportOptions options;
+    options.name = "ours";
+    options.baseline = 12;
+    write(dir_ / "ours.c", core::findExportFormat("u8g2")->write(document, options));
+    write(dir_ / "font.bdf", core::findExportFormat("bdf")->write(document, options));
+    const ToolRun converted = run({BDFCONV, "-f", "1", "-m", "32-65535", "-n", "theirs", "-o", "theirs.c", "font.bdf"}, dir_);
+    ASSERT_EQ(converted.status, 0) << converted.output;
+
+    std::string codes, expected;
+    std::string utf8;
+    int widths = 0;  // of the string's characters
+    for (int row = 1; row <= settings.characterCount(); ++row) {
+      const char32_t c = core::characterOfRow(settings, row);
+      if (c == core::kNoCharacter) continue;
+      codes += std::to_string(static_cast<unsigned>(c)) + ",";
+      if (utf8.size() < 12 && c > 0x20) utf8 += core::utf8Of(c), widths += document.table().width(row);
+    }
+    write(dir_ / "draw.c", R"(#include <stdio.h>
+#include <string.h>
+#include "u8g2.h"
+#include "ours.c"
+#include "theirs.c"
+uint8_t u8x8_GetBitmapPixel(u8x8_t *u8x8, uint16_t x, uint16_t y);
+enum { W = 48, H = 48, X0 = 8, BASE = 28 };
+static const unsigned codes[] = {)" + codes + R"(};
+int main(void) {
+  u8g2_t u8g2;
+  unsigned i;
+  int x, y, outside = 0;
+  u8g2_SetupBitmap(&u8g2, &u8g2_cb_r0, W, H);
+  u8x8_InitDisplay(u8g2_GetU8x8(&u8g2));
+  u8x8_SetPowerSave(u8g2_GetU8x8(&u8g2), 0);
+  u8g2_SetFont(&u8g2, ours);
+  for (i = 0; i < sizeof codes / sizeof *codes; ++i) {
+    const int advance = u8g2_DrawGlyph(&u8g2, X0, BASE, codes[i]);
+    u8g2_SendBuffer(&u8g2);
+    printf("%u %d:", codes[i], advance);
+    for (y = 0; y < H; ++y) {
+      for (x = 0; x < W; ++x) {
+        if (!u8x8_GetBitmapPixel(u8g2_GetU8x8(&u8g2), x, y)) continue;
+        if (x < X0 || x >= X0 + COLUMNS || y < BASE - BASELINE || y >= BASE - BASELINE + HEIGHT) ++outside;
+        else printf(" %d,%d", x - X0, y - BASE);
+      }
+    }
+    printf("\n");
+    u8g2_ClearBuffer(&u8g2);
+  }
+  printf("outside %d\nstring %d\nsizes %d %d\n", outside, (int)u8g2_DrawUTF8(&u8g2, 0, BASE, TEXT),
+         (int)u8g2_GetFontSize(ours), (int)u8g2_GetFontSize(theirs));
+  return 0;
+}
+)");
+    std::string literal = "\"";
+    for (const unsigned char byte : utf8) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X\"\"", byte);
+      literal += hex;
+    }
+    literal += "\"";
+    ASSERT_TRUE(build({"gcc", "-std=c99", "-O1", "-I", U8G2_INCLUDE, "-DCOLUMNS=16", "-DHEIGHT=16", "-DBASELINE=12",
+                       "-DTEXT=" + literal, "draw.c", U8G2_LIBRARY, "-o", "draw"}));
+    const std::string drawn = runProgram("draw");
+    const std::string glyphs = drawnGlyphs(document, 12);
+    ASSERT_EQ(drawn.substr(0, glyphs.size()), glyphs);
+    const std::string tail = drawn.substr(glyphs.size());
+    int outside = -1, string = -1, ours = 0, theirs = 0;
+    ASSERT_EQ(std::sscanf(tail.c_str(), "outside %d\nstring %d\nsizes %d %d", &outside, &string, &ours, &theirs), 4) << tail;
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(string, widths);
+    EXPECT_LE(ours, theirs);
+    std::printf("u8g2 font of %s: %d bytes; bdfconv's of our BDF: %d\n", largeSet ? "959 characters" : "Windows-1251 32-255", ours, theirs);
+
+    // Read back: ours as it was, and bdfconv's glyph for glyph as u8g2 draws them.
+    for (const char* file : {"ours.c", "theirs.c"}) {
+      SCOPED_TRACE(file);
+      std::ifstream in(dir_ / file);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const core::OpenedFont opened = core::openFontText(text, settings, file);
+      ASSERT_EQ(opened.format, core::findExportFormat("u8g2"));
+      core::Document read;
+      read.apply(opened.edit);
+      ASSERT_TRUE(opened.options.baseline);
+      EXPECT_EQ(drawnGlyphs(read, *opened.options.baseline), glyphs);
+    }
+  }
+#endif
 }
 
 // The UTF-8 bridge: compiled as C and C++ on the host, and for an ATmega328P run in simavr, it
