@@ -10,6 +10,7 @@
 #include "core/formats/c_format.h"
 #include "core/formats/cpp_format.h"
 #include "core/formats/gfx_format.h"
+#include "core/formats/lvgl_format.h"
 #include "core/formats/table_file_format.h"
 #include "core/formats/u8g2_format.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // The formats in the order the window shows them and --help lists them.
 std::span<const ExportFormat> formats() {
-  static const std::array kFormats = {cppFormat(), asmFormat(), txtFormat(), cFormat(), avrAsmFormat(), gfxFormat(), bdfFormat(), u8g2Format()};
+  static const std::array kFormats = {cppFormat(), asmFormat(), txtFormat(), cFormat(), avrAsmFormat(), gfxFormat(), bdfFormat(), u8g2Format(), lvglFormat()};
   return kFormats;
 }
 

@@ -208,6 +208,17 @@ class Expression {
       if (parenthesised && !tokens_.next().is(')')) fail();
       return macros_.contains(name.text) ? 1 : 0;
     }
+    if (token.kind == SourceToken::Kind::Name && tokens_.peek().is('(')) {
+      // A function-like macro (LVGL's LV_VERSION_CHECK(8, 2, 0)), whose definition lies in a
+      // header not read here: 0, with its arguments.
+      tokens_.next();
+      for (int depth = 1; depth > 0;) {
+        const SourceToken inner = tokens_.next();
+        if (inner.kind == SourceToken::Kind::End) fail();
+        depth += inner.is('(') ? 1 : inner.is(')') ? -1 : 0;
+      }
+      return 0;
+    }
     if (token.kind == SourceToken::Kind::Name) {
       const auto found = macros_.find(token.text);
       return found == macros_.end() ? 0 : found->second;  // as a compiler takes an unknown name
