@@ -34,6 +34,13 @@ install_missing() {
     "${missing[@]}"
 }
 
+# LVGL's converter lv_font_conv (npm), which the tests make reference fonts with, in build/tools.
+install_lv_font_conv() {
+  [ -x build/tools/node_modules/.bin/lv_font_conv ] && return
+  echo "Installing lv_font_conv into build/tools"
+  npm install --silent --no-save --no-audit --no-fund --prefix build/tools lv_font_conv@1.5.3 > /dev/null
+}
+
 build() {
   cmake --preset default > /dev/null
   cmake --build --preset default
@@ -41,6 +48,8 @@ build() {
 
 command="${1:-run}"
 [ "$command" = fuzz ] && packages+=(clang libclang-rt-14-dev)
+# Node.js and npm for lv_font_conv, unless the machine has them from elsewhere.
+if [ "$command" = test ] && ! command -v npm > /dev/null; then packages+=(nodejs npm); fi
 install_missing
 case "$command" in
   run)
@@ -62,6 +71,7 @@ TXT
     exec build/default/app/rasterfont
     ;;
   test)
+    install_lv_font_conv
     build
     ctest --preset default
     ;;

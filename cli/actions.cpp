@@ -65,7 +65,7 @@ core::OpenedFont openFontFile(const std::string& path, const core::Settings& cur
     const char first = start == std::string::npos ? '\0' : text[start];
     if (!(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '$' && first != '\r' && first != '\n') {
       throw core::Error(core::quotedText(path) + " is no font this program reads: it reads table files, its own cpp, asm, c, "
-                        "avr-asm, gfx, bdf and u8g2 exports, Adafruit GFX headers, BDF fonts and u8g2 fonts in C");
+                        "avr-asm, gfx, bdf, u8g2 and lvgl exports, Adafruit GFX headers, BDF fonts, u8g2 fonts and 1-bit LVGL fonts in C");
     }
     throw core::Error(core::quotedText(path) + ": " + error.what());
   }

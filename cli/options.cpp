@@ -454,8 +454,8 @@ constexpr HelpEntry kHelp[] = {
     {"", "Usage:\n"},
     {"convert", R"(  rasterfont-cli convert FILE [options]
       Opens a font file of any format this program writes (the table file, cpp, asm, c,
-      avr-asm, gfx, bdf, u8g2), a GFX header or u8g2 font of another converter, or a BDF font,
-      and writes its export text.
+      avr-asm, gfx, bdf, u8g2, lvgl), a GFX header, u8g2 font or 1-bit LVGL font of another
+      converter, or a BDF font, and writes its export text.
 )"},
     {"render", R"(  rasterfont-cli render [options]
       Renders a range of characters of a font into a bitmap font and writes its export text.
@@ -499,6 +499,7 @@ constexpr HelpEntry kHelp[] = {
                            gfx            an Adafruit GFX GFXfont header
                            bdf            a BDF 2.1 font (u8g2's converter, X11 tools)
                            u8g2           a u8g2 font in C (u8g2_SetFont, u8g2_DrawUTF8)
+                           lvgl           an LVGL font in C (lv_font_fmt_txt, 1 bit, LVGL 8 and 9)
 )"},
     {kOutputCommands, kExportOptionsMarker},
     {"convert render build", R"(  -o, --output FILE      write to FILE; "-" or no -o writes to standard output

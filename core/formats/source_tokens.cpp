@@ -208,7 +208,7 @@ class Expression {
       if (parenthesised && !tokens_.next().is(')')) fail();
       return macros_.contains(name.text) ? 1 : 0;
     }
-    if (token.kind == SourceToken::Kind::Name && tokens_.peek().is('(')) {
+    if (token.kind == SourceToken::Kind::Name && token.text != "sizeof" && tokens_.peek().is('(')) {
       // A function-like macro (LVGL's LV_VERSION_CHECK(8, 2, 0)), whose definition lies in a
       // header not read here: 0, with its arguments.
       tokens_.next();

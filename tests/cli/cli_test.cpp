@@ -55,7 +55,7 @@ TEST(CliOptions, UsageErrorsNameTheProblem) {
       {{"convert", "a.txt", "b.txt"}, "convert takes one table file"},
       {{"convert", "a.txt", "--bogus"}, "unknown option '--bogus'"},
       {{"convert", "a.txt", "--format"}, "missing value after '--format'"},
-      {{"convert", "a.txt", "--format", "bin"}, "--format: 'bin' is not one of cpp, asm, txt, c, avr-asm, gfx, bdf, u8g2"},
+      {{"convert", "a.txt", "--format", "bin"}, "--format: 'bin' is not one of cpp, asm, txt, c, avr-asm, gfx, bdf, u8g2, lvgl"},
       {{"convert", "a.txt", "--backup"}, "--backup needs an output file (-o FILE)"},
       {{"convert", "a.txt", "--bold=yes"}, "option '--bold' takes no value"},
       {{"render", "--height", "abc"}, "--height: 'abc' is not a number"},

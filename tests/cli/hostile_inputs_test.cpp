@@ -149,7 +149,8 @@ TEST_F(HostileInputs, EachEndsWithItsStatusAndMessageAndWritesNothing) {
   const std::vector<Case> cases = {
       {"binary garbage", {"convert", file("garbage.bin", garbage)}, 1,
        (dir_ / "garbage.bin").string() + " is no font this program reads: it reads table files, its own cpp, asm, c, "
-                                         "avr-asm, gfx, bdf and u8g2 exports, Adafruit GFX headers, BDF fonts and u8g2 fonts in C\n"},
+                                         "avr-asm, gfx, bdf, u8g2 and lvgl exports, Adafruit GFX headers, BDF fonts, u8g2 fonts and "
+                                         "1-bit LVGL fonts in C\n"},
       {"empty file", {"convert", file("empty.txt", "")}, 1,
        (dir_ / "empty.txt").string() + " is not a table file: it has fewer than 9 lines\n"},
       {"negative count", {"convert", file("neg.txt", "65\n-5\n1\n1\n" + lines(6, ""))}, 1,

@@ -218,7 +218,7 @@ TEST(ExportText, LineBreaksBecomeCrLf) {
 TEST(ExportFormats, OneListForTheCommandLineAndTheWindow) {
   std::vector<std::string_view> ids;
   for (const ExportFormat& format : exportFormats()) ids.push_back(format.id);
-  EXPECT_EQ(ids, (std::vector<std::string_view>{"cpp", "asm", "txt", "c", "avr-asm", "gfx", "bdf", "u8g2"}));
+  EXPECT_EQ(ids, (std::vector<std::string_view>{"cpp", "asm", "txt", "c", "avr-asm", "gfx", "bdf", "u8g2", "lvgl"}));
   EXPECT_EQ(findExportFormat("asm")->caption, "ASM");
   EXPECT_EQ(findExportFormat("bin"), nullptr);
   EXPECT_EQ(tableFileFormat().id, "txt");

@@ -50,12 +50,13 @@ TEST(FontReading, EveryFormatOpensAgainAsTheTableThatExportedIt) {
   const Case formats[] = {{"txt", Layout::RowsLsb}, {"cpp", Layout::RowsLsb}, {"asm", Layout::RowsLsb},
                           {"c", Layout::RowsLsb},   {"c", Layout::RowsMsb},   {"c", Layout::Pages},
                           {"avr-asm", Layout::RowsLsb}, {"gfx", Layout::RowsLsb}, {"bdf", Layout::RowsLsb},
-                          {"u8g2", Layout::RowsLsb}};
+                          {"u8g2", Layout::RowsLsb}, {"lvgl", Layout::RowsLsb}};
   for (const int fontXMax : {8, 16, 32, 64, 256}) {
     for (const Case& c : formats) {
       const ExportFormat& format = *findExportFormat(c.format);
       // u8g2 holds a glyph in 255 bytes: random pixels wider than 32 columns take more.
       if (format.id == "u8g2" && fontXMax > 32) continue;
+      if (format.id == "lvgl" && fontXMax > 128) continue;  // its advances end at 255
       const bool classic = format.id == "cpp" || format.id == "asm" || format.id == "txt";
       const Document original = randomTable(fontXMax, 11, classic ? CodePageId::Cp1251 : CodePageId::Koi8R, fontXMax);
       ExportOptions options;

@@ -98,7 +98,8 @@ TEST(TableFile, SaveLoadSaveIsIdentityAtEveryWidthAndFormat) {
       SCOPED_TRACE(std::to_string(fontXMax) + " " + std::string(format.id));
       const std::string first = (dir / ("first." + std::string(format.id))).string();
       const std::string second = (dir / ("second." + std::string(format.id))).string();
-      if ((fontXMax == 256 && (format.id == "avr-asm" || format.id == "gfx")) || (fontXMax > 127 && format.id == "u8g2")) {
+      if ((fontXMax == 256 && (format.id == "avr-asm" || format.id == "gfx" || format.id == "lvgl")) ||
+          (fontXMax > 127 && format.id == "u8g2")) {
         // A width of 256 is more than these formats' bytes hold, an advance of 128 more than
         // u8g2's signed byte: refused, nothing written.
         EXPECT_THROW(saveWithBackup(first + "256", original, format), Error);

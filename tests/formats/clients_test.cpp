@@ -675,6 +675,157 @@ int main(void) {
 #endif
 }
 
+// The LVGL test program: draws each character given with a font on an in-memory display (a
+// label), printing its advance from LVGL's glyph description and its ink from the baseline, then
+// how much ink fell outside the cell and the bytes of its arrays.
+std::string lvglDrawer(const std::vector<std::pair<std::string, std::string>>& fonts) {
+  std::string text = "#include <stdio.h>\n#include \"lvgl.h\"\n";
+  for (const auto& [file, font] : fonts) text += "#include \"" + file + "\"\n";
+  text += R"(enum { W = 64, H = 48, X0 = 8, Y0 = 8 };
+static uint16_t draw_buffer[W * H], frame[W * H];
+static void flush(lv_display_t *display, const lv_area_t *area, uint8_t *pixels) {
+  const uint16_t *p = (const uint16_t *)pixels;
+  for (int y = area->y1; y <= area->y2; ++y)
+    for (int x = area->x1; x <= area->x2; ++x) frame[y * W + x] = *p++;
+  lv_display_flush_ready(display);
+}
+static uint32_t tick(void) { static uint32_t t; return t += 5; }
+static void draw(const lv_font_t *font, const unsigned *codes, unsigned n) {
+  const int baseline = Y0 + font->line_height - font->base_line;
+  int outside = 0, grey = 0;
+  lv_obj_t *label = lv_label_create(lv_screen_active());
+  lv_obj_remove_style_all(label);
+  lv_obj_set_style_text_font(label, font, 0);
+  lv_obj_set_style_text_color(label, lv_color_black(), 0);
+  lv_obj_set_pos(label, X0, Y0);
+  lv_obj_set_width(label, W - X0);
+  for (unsigned i = 0; i < n; ++i) {
+    char text[8] = {0};
+    const unsigned c = codes[i];
+    lv_font_glyph_dsc_t dsc;
+    if (c < 0x80) text[0] = (char)c;
+    else if (c < 0x800) text[0] = (char)(0xC0 | c >> 6), text[1] = (char)(0x80 | (c & 0x3F));
+    else text[0] = (char)(0xE0 | c >> 12), text[1] = (char)(0x80 | (c >> 6 & 0x3F)), text[2] = (char)(0x80 | (c & 0x3F));
+    lv_label_set_text(label, text);
+    lv_refr_now(NULL);
+    lv_font_get_glyph_dsc(font, &dsc, c, 0);
+    printf("%u %d:", c, (int)dsc.adv_w);
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const uint16_t p = frame[y * W + x];
+        if (p == 0xFFFF) continue;
+        if (p != 0) ++grey;
+        if (y < Y0 || y >= Y0 + font->line_height) ++outside;
+        else printf(" %d,%d", x - X0, y - baseline);
+      }
+    }
+    printf("\n");
+  }
+  printf("outside %d grey %d\n", outside, grey);
+  lv_obj_delete(label);
+}
+)";
+  for (const auto& [file, font] : fonts) text += "static const unsigned " + font + "_codes[] = {" + font + "_CODES};\n";
+  text += R"(int main(void) {
+  lv_init();
+  lv_tick_set_cb(tick);
+  lv_display_t *display = lv_display_create(W, H);
+  lv_display_set_buffers(display, draw_buffer, NULL, sizeof draw_buffer, LV_DISPLAY_RENDER_MODE_FULL);
+  lv_display_set_flush_cb(display, flush);
+  lv_obj_set_style_bg_color(lv_screen_active(), lv_color_white(), 0);
+  lv_obj_set_style_bg_opa(lv_screen_active(), LV_OPA_COVER, 0);
+)";
+  for (const auto& [file, font] : fonts) text += "  draw(&" + font + ", " + font + "_codes, sizeof " + font + "_codes / sizeof *" + font + "_codes);\n";
+  return text + "  return 0;\n}\n";
+}
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// LVGL: LVGL 9.5 itself, a label on an in-memory display, draws every glyph of the lvgl export
+// as the table holds it (its advance from LVGL's own description), in black only; a font of
+// lv_font_conv's reads back glyph for glyph as LVGL draws it, and written again takes no more
+// flash than lv_font_conv's file of the same glyphs.
+TEST_F(FormatClients, LvglFontsDrawInLvglAndReadBack) {
+#if !defined(LVGL_LIBRARY)
+  FAIL() << "LVGL is not built: its sources are not in " RASTERFONT_CLIENTS_DIR;
+#else
+  if (!fs::exists(LV_FONT_CONV)) FAIL() << "lv_font_conv is missing: ./rasterfont.sh test installs it (" LV_FONT_CONV ")";
+  const core::Document document = dejaVuDocument(true);
+  const core::Settings& settings = document.settings();
+  core::ExportOptions options;
+  options.name = "ours";
+  options.baseline = 12;
+  write(dir_ / "ours.c", core::findExportFormat("lvgl")->write(document, options));
+  const ToolRun converted = run({LV_FONT_CONV, "--size", "16", "--bpp", "1", "--format", "lvgl", "--no-compress", "--font",
+                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "-r", "0x20-0x7E", "-r", "0x410-0x44F", "-r",
+                                 "0x2190", "-r", "0x2713", "--lv-font-name", "theirs", "-o", "theirs.c"}, dir_);
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  const core::OpenedFont theirs = core::openFontText(readText(dir_ / "theirs.c"), core::Settings{}, "theirs.c");
+  ASSERT_EQ(theirs.format, core::findExportFormat("lvgl"));
+  core::Document read;
+  read.apply(theirs.edit);
+  ASSERT_TRUE(theirs.options.baseline);
+  EXPECT_EQ(read.settings().characterCount(), 95 + 64 + 2);
+  // Their font written again by this program, to be drawn beside it.
+  core::ExportOptions again = theirs.options;
+  again.name = "again";
+  write(dir_ / "again.c", core::findExportFormat("lvgl")->write(read, again));
+
+  const auto codesOf = [](const core::Document& d) {
+    std::string codes;
+    for (int row = 1; row <= d.settings().characterCount(); ++row) {
+      codes += std::to_string(static_cast<unsigned>(core::characterOfRow(d.settings(), row))) + ",";
+    }
+    return codes;
+  };
+  write(dir_ / "draw.c", lvglDrawer({{"ours.c", "ours"}, {"theirs.c", "theirs"}, {"again.c", "again"}}));
+  ASSERT_TRUE(build({"gcc", "-std=c99", "-O1", "-w", "-I", LVGL_INCLUDE, "-DLV_CONF_INCLUDE_SIMPLE", "-DLV_LVGL_H_INCLUDE_SIMPLE",
+                     "-Dours_CODES=" + codesOf(document), "-Dtheirs_CODES=" + codesOf(read), "-Dagain_CODES=" + codesOf(read),
+                     "draw.c", LVGL_LIBRARY, "-lm", "-o", "draw"}));
+  // The glyphs lv_font_conv drew with ink left of the pen, where no column of a table is, are
+  // named as cut (J of DejaVu Sans at 16 px); every other glyph is as LVGL draws it.
+  std::vector<int> cut;
+  for (const core::ReadNote& note : theirs.notes) {
+    if (note.kind == core::ReadNote::Kind::CutGlyphs) cut = note.codes;
+  }
+  EXPECT_EQ(cut.size(), 1u);
+  const auto withoutCut = [&](const std::string& text) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      const bool isCut = std::any_of(cut.begin(), cut.end(), [&](int code) {
+        return line.starts_with(std::to_string(static_cast<unsigned>(core::characterOfRow(read.settings(), code - 31))) + " ");
+      });
+      if (!isCut) kept += line + "\n";
+    }
+    return kept;
+  };
+  const std::string drawn = runProgram("draw");
+  const std::string ours = drawnGlyphs(document, 12), theirsRead = withoutCut(drawnGlyphs(read, *theirs.options.baseline));
+  const std::string clean = "outside 0 grey 0\n";
+  EXPECT_EQ(withoutCut(drawn), withoutCut(ours) + clean + theirsRead + clean + theirsRead + clean);
+
+  // The same glyphs in flash: this program's file against lv_font_conv's.
+  const long oursBytes = core::findExportFormat("lvgl")->budget(read, again).total;
+  write(dir_ / "size.c", "#include <stdio.h>\n#include \"lvgl.h\"\n#include \"theirs.c\"\n#include \"again.c\"\n"
+                         "int main(void) {\n  printf(\"%u %u\\n\", (unsigned)(sizeof glyph_bitmap + sizeof glyph_dsc + sizeof cmaps + "
+                         "sizeof unicode_list_2), (unsigned)(sizeof again_glyph_bitmap + sizeof again_glyph_dsc + sizeof again_cmaps + "
+                         "sizeof again_unicode_list_2));\n  return 0;\n}\n");
+  if (build({"gcc", "-std=c99", "-w", "-I", LVGL_INCLUDE, "-DLV_CONF_INCLUDE_SIMPLE", "-DLV_LVGL_H_INCLUDE_SIMPLE", "size.c",
+             LVGL_LIBRARY, "-lm", "-o", "size"})) {
+    unsigned theirsArrays = 0, againArrays = 0;
+    ASSERT_EQ(std::sscanf(runProgram("size").c_str(), "%u %u", &theirsArrays, &againArrays), 2);
+    EXPECT_LE(againArrays, theirsArrays);
+    std::printf("LVGL arrays of lv_font_conv's font: %u bytes; written again by this program: %u (budget %ld)\n", theirsArrays,
+                againArrays, oursBytes);
+  }
+  (void)settings;
+#endif
+}
+
 // The UTF-8 bridge: compiled as C and C++ on the host, and for an ATmega328P run in simavr, it
 // turns a table of strings (Cyrillic, Latin-1, symbols, invalid, overlong and truncated UTF-8)
 // and every character of the Basic Multilingual Plane (the ends of each page's runs and tables)
