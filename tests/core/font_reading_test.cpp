@@ -290,6 +290,57 @@ TEST(FontReading, BrokenU8g2FontsSayWhatIsWrong) {
   }
 }
 
+// LVGL fonts that break the format, as a hostile file would: one message naming the file and what
+// is wrong, and nothing opens. A font of 2 bits a pixel or more is refused naming its depth.
+TEST(FontReading, BrokenLvglFontsSayWhatIsWrong) {
+  const auto font = [](std::string bitmapIndex, std::string glyphStart, std::string list, std::string listLength, std::string bpp,
+                       std::string format) {
+    return "#include \"lvgl.h\"\n"
+           "static const uint8_t f_glyph_bitmap[] = {0xC0};\n"
+           "static const lv_font_fmt_txt_glyph_dsc_t f_glyph_dsc[] = {\n"
+           "  {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0},\n"
+           "  {.bitmap_index = " + bitmapIndex + ", .adv_w = 48, .box_w = 2, .box_h = 1, .ofs_x = 0, .ofs_y = 0},\n"
+           "  {.bitmap_index = 0, .adv_w = 48, .box_w = 2, .box_h = 1, .ofs_x = 0, .ofs_y = 0},\n};\n"
+           "static const uint16_t f_unicode_list_0[] = {" + list + "};\n"
+           "static const lv_font_fmt_txt_cmap_t f_cmaps[] = {\n"
+           "  {.range_start = 65, .range_length = 6, .glyph_id_start = " + glyphStart + ", .unicode_list = f_unicode_list_0,\n"
+           "   .glyph_id_ofs_list = NULL, .list_length = " + listLength + ", .type = LV_FONT_FMT_TXT_CMAP_SPARSE_TINY},\n};\n"
+           "static const lv_font_fmt_txt_dsc_t f_dsc = {.glyph_bitmap = f_glyph_bitmap, .glyph_dsc = f_glyph_dsc, .cmaps = f_cmaps,\n"
+           "  .cmap_num = 1, .bpp = " + bpp + ", .bitmap_format = " + format + "};\n"
+           "const lv_font_t f = {.get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt, .line_height = 4, .base_line = 1, .dsc = &f_dsc};\n";
+  };
+  {
+    Document document;
+    const OpenedFont opened = openFontText(font("0", "1", "0x0, 0x5", "2", "1", "0"), document.settings(), "f.c");
+    ASSERT_EQ(opened.format, findExportFormat("lvgl"));
+    document.apply(opened.edit);
+    ASSERT_EQ(document.settings().characterCount(), 6);  // A ... F of Windows-1251, B ... E empty
+    EXPECT_EQ(document.settings().fontY.value(), 4);
+    EXPECT_EQ(document.table().width(1), 3);
+    EXPECT_EQ(testing::pixels(document, 6, 3), (std::vector<std::string>{"...", "...", "##.", "..."}));
+  }
+  const std::string message = "f.c, line 15: expected an LVGL font f ";
+  const std::pair<std::string, std::string> cases[] = {
+      {font("0", "2", "0x0, 0x5", "2", "1", "0"), message + "whose character map 0 leads to glyphs it describes"},
+      {font("5", "1", "0x0, 0x5", "2", "1", "0"), message + "whose glyph 1's bitmap lies within the glyph bitmap"},
+      {font("0", "1", "0x5, 0x0", "2", "1", "0"), message + "whose character map 0 lists rising code points within its range"},
+      {font("0", "1", "0x0, 0x5", "3", "1", "0"), message + "whose character map 0 has its unicode_list of list_length entries"},
+      {font("0", "1", "0x0, 0x5", "2", "4", "0"), message + "of 1 bit per pixel, not 4: this program reads 1-bit fonts"},
+      {font("0", "1", "0x0, 0x5", "2", "1", "1"), message + "of plain bitmaps: a compressed one is of 2 bits per pixel or more"},
+      {"#include \"lvgl.h\"\nstatic const lv_font_fmt_txt_dsc_t f_dsc = {.bpp = 1};\n",
+       "f.c, line 3: expected an LVGL font: a lv_font_fmt_txt_dsc_t and the lv_font_t that names it"},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(expected);
+    try {
+      openFontText(text, Settings{}, "f.c");
+      ADD_FAILURE() << "opened";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+  }
+}
+
 // What an export says of its font is no code: a name that reads like another format's marks,
 // the GFX types or the decoder neither changes the format it opens as nor adds them.
 TEST(FontReading, AFontNameIsNotTakenForCode) {
