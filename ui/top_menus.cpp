@@ -1,6 +1,9 @@
 // Form1's menus: files, the undo history, and the export view. Every entry runs the same handler
 // as its button, with its key shown beside it and in the button's tool tip.
+#include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
+#include <QButtonGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -22,6 +25,19 @@ void TForm1::buildMenus() {
   file->addAction(files_->saveAction);
   file->addAction(files_->saveAsAction);
   file->addMenu(files_->recentMenu);
+  // Every export format, also those the first band has no room to show beside the classic ones.
+  QMenu* formats = file->addMenu(QStringLiteral("&Формат"));
+  formats->setObjectName(QStringLiteral("FormatMenu"));
+  auto* formatGroup = new QActionGroup(formats);
+  for (QAbstractButton* button : export_->Formats->buttons()) {
+    QAction* entry = formats->addAction(button->text());
+    entry->setObjectName(QStringLiteral("Format") + button->objectName());
+    entry->setCheckable(true);
+    entry->setChecked(button->isChecked());
+    formatGroup->addAction(entry);
+    connect(entry, &QAction::triggered, button, &QAbstractButton::click);
+    connect(button, &QAbstractButton::toggled, entry, &QAction::setChecked);
+  }
   file->addSeparator();
   file->addAction(projects_->openProjectAction);
   file->addAction(projects_->saveProjectAction);

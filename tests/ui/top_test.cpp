@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include "ui/export_text_view.h"
 #include <QPushButton>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -395,6 +396,24 @@ class TopTest : public QObject {
     at<QRadioButton>("Cpp")->setChecked(true);
     at<QPushButton>("SaveAs")->click();  // cancelled: nothing written, the export on show
     QVERIFY(at<ui::ExportTextView>("TextPreView")->toPlainText().startsWith(QStringLiteral("/*имя шрифта:Arial")));
+  }
+
+  // Every format is in Файл ▸ Формат, also those the first band shows only behind its »: the
+  // menu and the buttons choose the same format, and each follows the other.
+  void everyFormatIsInTheFormatMenu() {
+    auto* menu = form().findChild<QMenu*>(QStringLiteral("FormatMenu"));
+    QVERIFY(menu);
+    QStringList entries;
+    for (const QAction* entry : menu->actions()) entries << entry->text();
+    QCOMPARE(entries, (QStringList{QStringLiteral("FOR C++"), QStringLiteral("ASM"), QStringLiteral("TXT"), QStringLiteral("C"),
+                                   QStringLiteral("AVR ASM"), QStringLiteral("GFX"), QStringLiteral("BDF"), QStringLiteral("U8G2"),
+                                   QStringLiteral("LVGL")}));
+    form().findChild<QAction*>(QStringLiteral("Formatlvgl"))->trigger();
+    QVERIFY(at<QRadioButton>("lvgl")->isChecked());
+    QCOMPARE(form().document().project().exportChoice.format->id, "lvgl");
+    at<QRadioButton>("u8g2")->click();
+    QVERIFY(form().findChild<QAction*>(QStringLiteral("Formatu8g2"))->isChecked());
+    QVERIFY(!form().findChild<QAction*>(QStringLiteral("Formatlvgl"))->isChecked());
   }
 
   void failuresAreShownAndChangeNothing() {
