@@ -42,6 +42,8 @@ function(rasterfont_add_font target)
   set(extension_avr-asm .inc)
   set(extension_txt .txt)
   set(extension_bdf .bdf)
+  set(extension_u8g2 .h)   # included after u8g2.h
+  set(extension_lvgl .c)   # compiled beside LVGL
   set(output "${ARG_OUTPUT}")
   if(NOT output)
     set(output "${project_name}${extension_${format}}")

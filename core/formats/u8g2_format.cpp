@@ -568,7 +568,7 @@ const ExportOption* const kU8g2Options[] = {&kNameOption, &kBaselineOption};
 }  // namespace
 
 ExportFormat u8g2Format() {
-  return {"u8g2", "U8G2", ".c .h", &writeU8g2, kU8g2Options, &isU8g2Text, &readU8g2, nullptr, &u8g2Budget};
+  return {"u8g2", "U8G2", ".h .c", &writeU8g2, kU8g2Options, &isU8g2Text, &readU8g2, nullptr, &u8g2Budget};
 }
 
 }  // namespace core
