@@ -15,6 +15,7 @@
 #include "core/font/font_sheet.h"
 #include "cli/png_file.h"
 #include "core/document/glyph_ink.h"
+#include "core/document/glyph_set.h"
 #include "core/document/pixel_edit.h"
 #include "core/document/table_edits.h"
 #include "core/formats/table_file.h"
@@ -349,6 +350,73 @@ void BM_UndoCapture(benchmark::State& state) {
 BENCHMARK(BM_UndoCapture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A Unicode set captured from WenQuanYi Micro Hei at 16 px in a 16 x 16 cell: the 4,096
+// characters of the set benchmarks (Latin, Greek, Cyrillic, arrows, box drawing, 3,608 CJK
+// ideographs), or the 20,992 CJK ideographs U+4E00 ... U+9FFF, a font of unifont's size.
+core::Document capturedSet(bool unifontSized) {
+  core::Document document;
+  core::Settings settings = document.settings();
+  settings.fontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  settings.size.set(16);
+  settings.sizeInPixels = true;
+  settings.fontY.set(16);
+  settings.fontXMax.set(16);
+  std::u32string characters;
+  const std::vector<const char*> ranges = unifontSized ? std::vector<const char*>{"U+4E00-U+9FFF"}
+                                                       : std::vector<const char*>{"U+0020-U+007E", "U+0391-U+03C9", "U+0400-U+045F",
+                                                                                  "U+2190-U+21FF", "U+2500-U+257F", "U+4E00-U+5C17"};
+  for (const char* range : ranges) characters += core::codePointRange(range);
+  core::setGlyphSet(settings, characters);
+  document.apply({settings, {}});
+  render::FreeTypeRasterizer rasterizer;
+  core::refresh(document, rasterizer);
+  document.apply(core::captureEdit(document.settings(), rasterizer));
+  document.apply(core::normaliseEdit(document));
+  return document;
+}
+
+// Writing the 4,096-character set in each Unicode-keyed format, bdf the measure.
+void exportSet(benchmark::State& state, std::string_view id) {
+  static const core::Document set = capturedSet(false);
+  const core::ExportFormat& format = *core::findExportFormat(id);
+  core::ExportOptions options;
+  options.name = "set";
+  for (auto _ : state) benchmark::DoNotOptimize(format.write(set, options));
+  state.counters["glyphs"] = set.settings().characterCount();
+}
+BENCHMARK_CAPTURE(exportSet, bdf, "bdf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportSet, u8g2, "u8g2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportSet, lvgl, "lvgl")->Unit(benchmark::kMillisecond);
+
+// The largest random table each holds: lvgl 255 x 128 (1 MiB of bitmaps, advances up to 255),
+// u8g2 16 x 16 (a glyph's record in 255 bytes), each against bdf of the same table.
+void exportLargestHeld(benchmark::State& state, std::string_view id, int fontY, int fontXMax) {
+  const RandomTable table(fontY, fontXMax, fontXMax);
+  exportTable(state, table.document, id, core::Layout::RowsLsb);
+}
+BENCHMARK_CAPTURE(exportLargestHeld, lvgl_255x128, "lvgl", 255, 128)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportLargestHeld, bdf_255x128, "bdf", 255, 128)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportLargestHeld, u8g2_16x16, "u8g2", 16, 16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportLargestHeld, bdf_16x16, "bdf", 16, 16)->Unit(benchmark::kMillisecond);
+
+// Opening a u8g2 font of unifont's size (20,992 glyphs of 16 px) and an LVGL font of the same,
+// until the table holds it.
+void openUnifontSized(benchmark::State& state, std::string_view id) {
+  static const core::Document set = capturedSet(true);
+  core::ExportOptions options;
+  options.name = "unifont_sized";
+  const std::string text = core::findExportFormat(id)->write(set, options);
+  for (auto _ : state) {
+    core::Document opened;
+    opened.apply(core::openFontText(text, opened.settings(), "font").edit, core::Document::Inverse::None);
+    benchmark::DoNotOptimize(opened.table().cell(core::kWidthColumn, 1));
+  }
+  state.counters["glyphs"] = set.settings().characterCount();
+  state.counters["text MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK_CAPTURE(openUnifontSized, u8g2, "u8g2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openUnifontSized, lvgl, "lvgl")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(referenceLoop, start_16px, kStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(captureCold, start_16px, kStart)->Unit(benchmark::kMicrosecond);

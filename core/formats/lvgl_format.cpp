@@ -10,7 +10,9 @@
 #include "core/formats/lvgl_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <span>
@@ -22,6 +24,7 @@
 #include "core/document/glyph_ink.h"
 #include "core/document/glyph_width.h"
 #include "core/formats/bdf_font.h"
+#include "core/formats/bit_order.h"
 #include "core/formats/bdf_format.h"
 #include "core/formats/c_source_reading.h"
 #include "core/formats/export_text.h"
@@ -60,6 +63,12 @@ struct Laid {
   int lineHeight = 0, baseLine = 0;
 };
 
+// The 32 bits in the opposite order.
+std::uint32_t reversed(std::uint32_t bits) {
+  return std::uint32_t{kBitsReversed[bits & 0xFF]} << 24 | std::uint32_t{kBitsReversed[bits >> 8 & 0xFF]} << 16 |
+         std::uint32_t{kBitsReversed[bits >> 16 & 0xFF]} << 8 | kBitsReversed[bits >> 24];
+}
+
 Laid lay(const Document& document, const ExportOptions& options) {
   requireGlyphs(document, "lvgl");
   const Settings& settings = document.settings();
@@ -95,15 +104,21 @@ Laid lay(const Document& document, const ExportOptions& options) {
     glyph.bitmapIndex = static_cast<long>(laid.bitmap.size());
     if (glyph.width == 0) continue;
     const int top = baseline - glyph.bottom - glyph.height;
-    int used = 8;
+    // Up to 32 columns at a time into a pending word, the leftmost the highest bit.
+    std::uint64_t pending = 0;
+    int used = 0;
     for (int y = top; y < top + glyph.height; ++y) {
       const RowMask mask = table.mask(glyph.row, y);
-      for (int x = glyph.left; x < glyph.left + glyph.width; ++x) {
-        if (used == 8) laid.bitmap.push_back(0), used = 0;
-        if (mask.pixel(x)) laid.bitmap.back() = static_cast<std::uint8_t>(laid.bitmap.back() | 0x80 >> used);
-        ++used;
+      for (int x = glyph.left; x < glyph.left + glyph.width; x += 32) {
+        const int n = std::min(32, glyph.left + glyph.width - x);
+        const auto columns = static_cast<std::uint32_t>(mask.bitsAt(x));
+        const std::uint32_t leftmostHigh = reversed(columns) >> (32 - n);  // n columns, the first the highest
+        pending = pending << n | leftmostHigh;
+        used += n;
+        for (; used >= 8; used -= 8) laid.bitmap.push_back(static_cast<std::uint8_t>(pending >> (used - 8)));
       }
     }
+    if (used > 0) laid.bitmap.push_back(static_cast<std::uint8_t>(pending << (8 - used)));
     if (static_cast<long>(laid.bitmap.size()) > kMaxBitmapBytes) {
       throw Error("The lvgl format holds at most 1 MiB of bitmaps: the glyphs up to " + characterNote(settings, glyph.row) +
                   " take more");
@@ -134,11 +149,23 @@ Laid lay(const Document& document, const ExportOptions& options) {
   return laid;
 }
 
-std::string hexByte(unsigned value) {
+// " 0x0," ... " 0xff,": a byte of a bitmap as LVGL's converter writes it, after a blank.
+struct ByteText {
   char text[8];
-  std::snprintf(text, sizeof text, "0x%x", value);
-  return text;
-}
+  std::size_t size;
+};
+constexpr std::array<ByteText, 256> kByteTexts = [] {
+  std::array<ByteText, 256> texts{};
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (unsigned b = 0; b < 256; ++b) {
+    ByteText& t = texts[b];
+    for (const char c : {' ', '0', 'x'}) t.text[t.size++] = c;
+    if (b >= 16) t.text[t.size++] = kDigits[b >> 4];
+    t.text[t.size++] = kDigits[b & 15];
+    t.text[t.size++] = ',';
+  }
+  return texts;
+}();
 
 std::string codePointText(char32_t c) {
   char text[16];
@@ -172,10 +199,24 @@ std::string writeLvgl(const Document& document, const ExportOptions& options) {
     const long end = g + 1 < laid.glyphs.size() ? laid.glyphs[g + 1].bitmapIndex : static_cast<long>(laid.bitmap.size());
     if (end == glyph.bitmapIndex) continue;
     text += "    /* " + characterNote(settings, glyph.row) + " */";
+    // Written in place (each entry copied whole, then the end moved on by its length): a byte
+    // appended as a short string at a time took most of the time.
+    const std::size_t start = text.size();
+    text.resize(start + static_cast<std::size_t>(end - glyph.bitmapIndex) * 9 + 16);
+    char* out = text.data() + start;
     for (long i = glyph.bitmapIndex; i < end; ++i) {
-      text += (i - glyph.bitmapIndex) % 12 == 0 ? "\n    " : " ";
-      text += hexByte(laid.bitmap[static_cast<std::size_t>(i)]) + ",";
+      const ByteText& t = kByteTexts[laid.bitmap[static_cast<std::size_t>(i)]];
+      // Twelve a line, each line opened by four blanks where the entry's own blank would be.
+      if ((i - glyph.bitmapIndex) % 12 == 0) {
+        std::memcpy(out, "\n    ", 5);
+        std::memcpy(out + 5, t.text + 1, sizeof t.text - 1);
+        out += 5 + t.size - 1;
+      } else {
+        std::memcpy(out, t.text, sizeof t.text);
+        out += t.size;
+      }
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     text += "\n";
   }
   if (laid.bitmap.empty()) text += "    0x0\n";
@@ -196,7 +237,11 @@ std::string writeLvgl(const Document& document, const ExportOptions& options) {
     const Cmap& cmap = laid.cmaps[k];
     if (!cmap.sparse) continue;
     text += "static const uint16_t " + name + "_unicode_list_" + toDecimal(static_cast<std::int64_t>(k)) + "[] = {";
-    for (std::size_t i = 0; i < cmap.list.size(); ++i) text += (i % 12 == 0 ? "\n    " : " ") + hexByte(cmap.list[i]) + ",";
+    for (std::size_t i = 0; i < cmap.list.size(); ++i) {
+      char entry[16];
+      std::snprintf(entry, sizeof entry, "%s0x%x,", i % 12 == 0 ? "\n    " : " ", static_cast<unsigned>(cmap.list[i]));
+      text += entry;
+    }
     text += "\n};\n\n";
   }
   text += "/* Characters to glyphs: ranges of consecutive characters, and sorted lists. */\n";

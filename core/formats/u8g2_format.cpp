@@ -11,11 +11,16 @@
 #include "core/formats/u8g2_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
+#include <cstring>
 #include <array>
+#include <bit>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/document/document.h"
@@ -53,7 +58,7 @@ int signedBits(int value) { return value < 0 ? unsignedBits(static_cast<unsigned
 
 // Bits a glyph's runs take with fields of `zeros` and `ones` bits, as the writer lays them.
 template <typename Emit>
-void layRuns(const std::vector<unsigned>& runs, int zeros, int ones, Emit emit) {
+void layRuns(const std::vector<unsigned>& runs, int zeros, int ones, Emit&& emit) {
   const unsigned maxZeros = (1u << zeros) - 1, maxOnes = (1u << ones) - 1;
   bool first = true;
   unsigned last0 = 0, last1 = 1;
@@ -73,19 +78,29 @@ void layRuns(const std::vector<unsigned>& runs, int zeros, int ones, Emit emit) 
   emit(1, 0);  // the end: no repeat
 }
 
-class BitWriter {
+// A glyph record's bits, the lowest first, into a buffer of a record's most bytes; a record that
+// outgrows it is only counted.
+class RecordBits {
  public:
-  explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-  void add(int bits, unsigned value) {
-    for (int i = 0; i < bits; ++i) {
-      if (used_ == 0) out_.push_back(0);
-      out_.back() = static_cast<std::uint8_t>(out_.back() | ((value >> i & 1u) << used_));
-      used_ = (used_ + 1) & 7;
+  [[gnu::always_inline]] void add(int bits, unsigned value) {
+    pending_ |= static_cast<std::uint64_t>(value & ((1u << bits) - 1)) << used_;
+    used_ += bits;
+    for (; used_ >= 8; used_ -= 8, pending_ >>= 8) {
+      if (size_ < bytes_.size()) bytes_[size_] = static_cast<std::uint8_t>(pending_);
+      ++size_;
     }
   }
+  // The last bits, on a byte of their own.
+  void finish() {
+    if (used_ > 0) add(8 - used_, 0);
+  }
+  std::size_t size() const { return size_; }
+  const std::uint8_t* data() const { return bytes_.data(); }
 
  private:
-  std::vector<std::uint8_t>& out_;
+  std::array<std::uint8_t, 256> bytes_;
+  std::size_t size_ = 0;
+  std::uint64_t pending_ = 0;  // bits not yet in a whole byte
   int used_ = 0;
 };
 
@@ -113,13 +128,22 @@ std::vector<Glyph> glyphsOf(const Document& document, const ExportOptions& optio
     if (const auto box = inkBox(document, row)) {
       glyph.width = box->width, glyph.height = box->height, glyph.left = box->left;
       glyph.bottom = baseline - box->top - box->height;
+      // Runs found 64 columns at a time: the next column unlike the run's is the lowest set bit
+      // of the columns (inverted in a run of ink).
       bool ink = false;
       unsigned run = 0;
+      glyph.runs.reserve(static_cast<std::size_t>(box->height) * 4);
       for (int y = box->top; y < box->top + box->height; ++y) {
         const RowMask mask = table.mask(row, y);
-        for (int x = box->left; x < box->left + box->width; ++x) {
-          if (mask.pixel(x) != ink) glyph.runs.push_back(run), ink = !ink, run = 0;
-          ++run;
+        for (int x = box->left; x < box->left + box->width; x += 64) {
+          const int n = std::min(64, box->left + box->width - x);
+          const std::uint64_t columns = n < 64 ? mask.bitsAt(x) & ((std::uint64_t{1} << n) - 1) : mask.bitsAt(x);
+          for (int i = 0; i < n;) {
+            const std::uint64_t unlike = (ink ? ~columns : columns) >> i;
+            const int same = std::min(unlike == 0 ? 64 - i : std::countr_zero(unlike), n - i);
+            run += static_cast<unsigned>(same), i += same;
+            if (i < n) glyph.runs.push_back(run), ink = !ink, run = 0;
+          }
         }
       }
       glyph.runs.push_back(run);
@@ -135,26 +159,148 @@ std::vector<Glyph> glyphsOf(const Document& document, const ExportOptions& optio
   return glyphs;
 }
 
+// The emitted pairs of one pair of runs (a 0s, b 1s) with fields of `zeros` and `ones` bits, as
+// layRuns splits it: how many, how many of them repeat the one before, the first and the last.
+struct Split {
+  int count = 0, repeats = 0;
+  std::uint32_t first = 0, last = 0;
+};
+Split splitOf(std::uint32_t pair, int zeros, int ones) {
+  const unsigned maxZeros = (1u << zeros) - 1, maxOnes = (1u << ones) - 1;
+  unsigned a = pair >> 16, b = pair & 0xFFFF;
+  Split split;
+  bool any = false;
+  const auto add = [&](unsigned x, unsigned y, int times) {
+    if (times <= 0) return;
+    const std::uint32_t emitted = x << 16 | y;
+    split.repeats += times - 1 + (any && emitted == split.last ? 1 : 0);
+    if (!any) split.first = emitted;
+    split.last = emitted, split.count += times, any = true;
+  };
+  const int zeroPairs = a > maxZeros ? static_cast<int>((a - 1) / maxZeros) : 0;
+  add(maxZeros, 0, zeroPairs);
+  a -= static_cast<unsigned>(zeroPairs) * maxZeros;
+  const int onePairs = b > maxOnes ? static_cast<int>((b - 1) / maxOnes) : 0;
+  if (onePairs > 0) {
+    add(a, maxOnes, 1);
+    add(0, maxOnes, onePairs - 1);
+    a = 0;
+  }
+  b -= static_cast<unsigned>(onePairs) * maxOnes;
+  if (a != 0 || b != 0) add(a, b, 1);
+  return split;
+}
+
+// The widths of the run fields that make the font smallest. Every pair of fields u8g2's converter
+// tries (0s in 2 ... 8 bits, 1s in 2 ... 6) and more (1s up to 8) is weighed in bits from
+// histograms: of the pairs of runs, and of the neighbouring pairs that a split can make repeat
+// one another (a repeat costs 1 bit, not 1 + both fields). The lightest in bits, and the
+// converter's own choice, are then weighed in whole bytes a record, as the font holds them: the
+// font is never larger than the converter's.
+std::pair<int, int> runFieldBits(const std::vector<Glyph>& glyphs, const FieldBits& fields) {
+  // Each distinct pair of runs gets a place in `pairs`: pairs of short runs (the most) found in a
+  // table, the rest in a map.
+  std::vector<std::uint32_t> shortPlace(std::size_t{1} << 16, UINT32_MAX);
+  std::unordered_map<std::uint32_t, std::uint32_t> longPlace;
+  std::vector<std::pair<std::uint32_t, long>> pairs;  // the pair and how often it comes
+  const auto placeOf = [&](std::uint32_t pair) {
+    std::uint32_t& place = (pair >> 16) < 256 && (pair & 0xFFFF) < 256 ? shortPlace[(pair >> 16) << 8 | (pair & 0xFF)]
+                                                                       : longPlace.try_emplace(pair, UINT32_MAX).first->second;
+    if (place == UINT32_MAX) place = static_cast<std::uint32_t>(pairs.size()), pairs.emplace_back(pair, 0);
+    ++pairs[place].second;
+    return place;
+  };
+  // Places of (before, after) that may repeat: of pairs neither longer than 3 (the shortest
+  // fields' most), each is its own emitted pair, and only an equal neighbour repeats it.
+  std::vector<std::uint64_t> following;
+  for (const Glyph& g : glyphs) {
+    std::uint32_t before = 0, beforeAt = 0;
+    for (std::size_t i = 0; i < g.runs.size(); i += 2) {
+      const std::uint32_t pair = g.runs[i] << 16 | (i + 1 < g.runs.size() ? g.runs[i + 1] : 0);
+      const std::uint32_t at = placeOf(pair);
+      const bool splits = (pair >> 16) > 3 || (pair & 0xFFFF) > 3 || (before >> 16) > 3 || (before & 0xFFFF) > 3;
+      if (i > 0 && (splits || pair == before)) following.push_back(std::uint64_t{beforeAt} << 32 | at);
+      before = pair, beforeAt = at;
+    }
+  }
+  // Counted in a square of places where there are few of them (as glyphs have), else sorted.
+  std::vector<std::pair<std::uint64_t, long>> neighbours;
+  const std::size_t places = pairs.size();
+  if (places <= 1024) {
+    std::vector<long> counts(places * places, 0);
+    for (const std::uint64_t both : following) ++counts[(both >> 32) * places + (both & 0xFFFFFFFF)];
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+      if (counts[k] != 0) neighbours.emplace_back(std::uint64_t{k / places} << 32 | (k % places), counts[k]);
+    }
+  } else {
+    std::sort(following.begin(), following.end());
+    for (const std::uint64_t both : following) {
+      if (neighbours.empty() || neighbours.back().first != both) neighbours.emplace_back(both, 0);
+      ++neighbours.back().second;
+    }
+  }
+  struct Weighed {
+    int zeros, ones;
+    long bits;
+  };
+  std::vector<Weighed> weighed;
+  std::vector<Split> splits(pairs.size());
+  for (int z = 2; z <= 8; ++z) {
+    for (int o = 2; o <= 8; ++o) {
+      long bits = 0;
+      for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const Split& split = splits[k] = splitOf(pairs[k].first, z, o);
+        bits += pairs[k].second * ((split.count - split.repeats) * long{1 + z + o} + split.repeats);
+      }
+      for (const auto& [both, count] : neighbours) {
+        if (splits[static_cast<std::uint32_t>(both)].first == splits[both >> 32].last) bits -= count * (z + o);
+      }
+      weighed.push_back({z, o, bits});
+    }
+  }
+  // The lightest in bits, and the converter's choice: the first lightest of its own range.
+  const auto lightest = [&](int mostOnes) {
+    const Weighed* found = nullptr;
+    for (const Weighed& w : weighed) {
+      if (w.ones <= mostOnes && (!found || w.bits < found->bits)) found = &w;
+    }
+    return *found;
+  };
+  const Weighed ours = lightest(8), theirs = lightest(6);
+  if (ours.zeros == theirs.zeros && ours.ones == theirs.ones) return {ours.zeros, ours.ones};
+  const auto bytes = [&](const Weighed& w) {
+    long total = 0;
+    for (const Glyph& g : glyphs) {
+      long used = fields.header();
+      layRuns(g.runs, w.zeros, w.ones, [&](int count, unsigned) { used += count; });
+      total += (used + 7) / 8;
+    }
+    return total;
+  };
+  const Weighed& best = bytes(ours) <= bytes(theirs) ? ours : theirs;
+  return {best.zeros, best.ones};
+}
+
 // The glyph's record: code, length, fields, runs.
 void appendRecord(std::vector<std::uint8_t>& out, const Glyph& glyph, const FieldBits& bits, int zeros, int ones,
                   const Settings& settings) {
-  const std::size_t start = out.size();
-  if (glyph.code > 255) out.push_back(static_cast<std::uint8_t>(glyph.code >> 8));
-  out.push_back(static_cast<std::uint8_t>(glyph.code & 0xFF));
-  out.push_back(0);  // the length, once known
-  BitWriter writer(out);
+  RecordBits writer;
   writer.add(bits.width, static_cast<unsigned>(glyph.width));
   writer.add(bits.height, static_cast<unsigned>(glyph.height));
   writer.add(bits.left, static_cast<unsigned>(glyph.left + (1 << (bits.left - 1))));
   writer.add(bits.bottom, static_cast<unsigned>(glyph.bottom + (1 << (bits.bottom - 1))));
   writer.add(bits.advance, static_cast<unsigned>(glyph.advance + (1 << (bits.advance - 1))));
   layRuns(glyph.runs, zeros, ones, [&](int count, unsigned value) { writer.add(count, value); });
-  const std::size_t length = out.size() - start;
+  writer.finish();
+  const std::size_t length = (glyph.code > 255 ? 3 : 2) + writer.size();
   if (length > 255) {
     throw Error("The u8g2 format holds a glyph in at most 255 bytes: glyph " + characterNote(settings, glyph.row) + " takes " +
                 toDecimal(static_cast<std::int64_t>(length)));
   }
-  out[start + (glyph.code > 255 ? 2 : 1)] = static_cast<std::uint8_t>(length);
+  if (glyph.code > 255) out.push_back(static_cast<std::uint8_t>(glyph.code >> 8));
+  out.push_back(static_cast<std::uint8_t>(glyph.code & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(length));
+  out.insert(out.end(), writer.data(), writer.data() + writer.size());
 }
 
 struct Encoded {
@@ -188,19 +334,7 @@ Encoded encode(const Document& document, const ExportOptions& options) {
     }
   }
   // The run fields' widths that make the font smallest, in whole bytes a record.
-  int zeros = 2, ones = 2;
-  long fewest = -1;
-  for (int z = 2; z <= 8; ++z) {
-    for (int o = 2; o <= 8; ++o) {
-      long total = 0;
-      for (const Glyph& g : glyphs) {
-        long used = bits.header();
-        layRuns(g.runs, z, o, [&](int count, unsigned) { used += count; });
-        total += (used + 7) / 8;
-      }
-      if (fewest < 0 || total < fewest) fewest = total, zeros = z, ones = o;
-    }
-  }
+  const auto [zeros, ones] = runFieldBits(glyphs, bits);
   const auto find = [&](unsigned code) { return std::find_if(glyphs.begin(), glyphs.end(), [&](const Glyph& g) { return g.code == code; }); };
   const auto ascentOf = [&](unsigned code) { const auto g = find(code); return g == glyphs.end() ? 0 : g->bottom + g->height; };
   const auto descentOf = [&](unsigned code) { const auto g = find(code); return g == glyphs.end() ? 0 : g->bottom; };
@@ -210,6 +344,7 @@ Encoded encode(const Document& document, const ExportOptions& options) {
   const int descentParen = hasParen ? descentOf('(') : descentOf('g');
 
   std::vector<std::uint8_t>& out = encoded.bytes;
+  out.reserve(glyphs.size() * 48 + 64);
   const auto byte = [](int value) { return static_cast<std::uint8_t>(value & 0xFF); };
   out = {byte(static_cast<int>(glyphs.size())), 0, byte(zeros), byte(ones), byte(bits.width), byte(bits.height), byte(bits.left),
          byte(bits.bottom), byte(bits.advance), byte(boxRight - boxLeft), byte(boxTop - boxBottom), byte(boxLeft), byte(boxBottom),
@@ -272,19 +407,38 @@ std::string writeU8g2(const Document& document, const ExportOptions& options) {
   text += "#ifndef U8G2_FONT_SECTION\n#error \"include u8g2.h (U8g2lib.h on Arduino) before this font\"\n#endif\n";
   // The array's last byte is the string's own terminating 0.
   text += "const uint8_t " + name + "[" + toDecimal(static_cast<std::int64_t>(bytes.size())) + "] U8G2_FONT_SECTION(\"" + name + "\") =\n  \"";
-  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-    const std::uint8_t b = bytes[i];
-    // Digits and '?' in octal too: a digit after an octal escape would join it, '?' may start a trigraph.
-    if (b < 32 || b >= 127 || b == '"' || b == '\\' || b == '?' || (b >= '0' && b <= '9')) {
-      text += '\\';
-      if (b >= 64) text += static_cast<char>('0' + (b >> 6));
-      if (b >= 8) text += static_cast<char>('0' + (b >> 3 & 7));
-      text += static_cast<char>('0' + (b & 7));
-    } else {
-      text += static_cast<char>(b);
+  // Each byte as the string holds it, made once: digits and '?' in octal too (a digit after an
+  // octal escape would join it, '?' may start a trigraph).
+  struct ByteText {
+    char text[4];
+    std::size_t size;
+  };
+  static constexpr std::array<ByteText, 256> kByteTexts = [] {
+    std::array<ByteText, 256> texts{};
+    for (int b = 0; b < 256; ++b) {
+      ByteText& t = texts[static_cast<std::size_t>(b)];
+      if (b < 32 || b >= 127 || b == '"' || b == '\\' || b == '?' || (b >= '0' && b <= '9')) {
+        t.text[t.size++] = '\\';
+        if (b >= 64) t.text[t.size++] = static_cast<char>('0' + (b >> 6));
+        if (b >= 8) t.text[t.size++] = static_cast<char>('0' + (b >> 3 & 7));
+        t.text[t.size++] = static_cast<char>('0' + (b & 7));
+      } else {
+        t.text[t.size++] = static_cast<char>(b);
+      }
     }
-    if ((i + 1) % 32 == 0 && i + 2 < bytes.size()) text += "\"\n  \"";
+    return texts;
+  }();
+  // Written in place, each entry copied whole and the end moved on by its length.
+  const std::size_t start = text.size();
+  text.resize(start + bytes.size() * 4 + bytes.size() / 32 * 5 + 8);
+  char* out = text.data() + start;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+    const ByteText& t = kByteTexts[bytes[i]];
+    std::memcpy(out, t.text, sizeof t.text);
+    out += t.size;
+    if ((i + 1) % 32 == 0 && i + 2 < bytes.size()) std::memcpy(out, "\"\n  \"", 5), out += 5;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
   text += "\";\n";
   return text;
 }
