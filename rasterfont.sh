@@ -106,6 +106,18 @@ TXT
       --range U+2190-U+21FF --range U+2500-U+257F --range U+4E00-U+5C17 --format bdf -o "$out/set.bdf" \
       -- plain_set_loop "$bin/bench/plain_set_render" "$wqy" 16 "$out/set.txt" 20-7E 391-3C9 400-45F 2190-21FF \
       2500-257F 4E00-5C17
+    echo "--- an LVGL font of 959 characters (Latin, Greek, Cyrillic, arrows, box drawing) at 16 px: this"
+    echo "    program's whole render against lv_font_conv's conversion of the same font and characters (target >= 20x)"
+    lv=build/tools/node_modules/.bin/lv_font_conv
+    if [ -x "$lv" ]; then
+      "$bin/bench/process_bench" 5 cli_lvgl "$bin/cli/rasterfont-cli" render --font-file "$dejavu" --size 16px \
+        --height 19 --max-width 24 --codepage unicode --range U+0020-U+007E --range U+00A0-U+017F --range U+0370-U+03FF \
+        --range U+0400-U+04FF --range U+2190-U+21FF --range U+2500-U+257F --format lvgl -o "$out/ours.c" \
+        -- lv_font_conv "$lv" --size 16 --bpp 1 --format lvgl --no-compress --font "$dejavu" -r 0x20-0x7E -r 0xA0-0x17F \
+        -r 0x370-0x3FF -r 0x400-0x4FF -r 0x2190-0x21FF -r 0x2500-0x257F --lv-font-name theirs -o "$out/theirs.c"
+    else
+      echo "lv_font_conv is not installed (./rasterfont.sh test installs it into build/tools)"
+    fi
     echo "--- the extreme: SIZE 255 at 2400 dpi, bold and italic (glyphs of 8500 pixels, far larger than any"
     echo "    cell, swept whole for what the cell cuts), against the largest shape at 96 dpi (target <= 0.7 s)"
     "$bin/bench/process_bench" 11 cli_extreme "$bin/cli/rasterfont-cli" render --font-file "$dejavu" --size 255 \

@@ -44,7 +44,7 @@ void keepOnly(core::Document& document, std::u32string_view keep, Output& err) {
   for (const core::FontNotice& notice : notices) err << core::noticeText(notice) << '\n';
 }
 
-core::OpenedFont openFontFile(const std::string& path, const core::Settings& current) {
+core::OpenedFont openFontFile(const std::string& path, const core::Settings& current, std::string_view fontName) {
   const std::string text = core::readFile(path);
   const auto named = [&](std::string_view end) {
     return path.size() >= end.size() &&
@@ -56,7 +56,7 @@ core::OpenedFont openFontFile(const std::string& path, const core::Settings& cur
   const bool tableFile = &core::formatOfText(text) == &core::tableFileFormat();
   core::OpenedFont opened;
   try {
-    opened = core::openFontText(text, current, path);
+    opened = core::openFontText(text, current, path, fontName);
   } catch (const core::Error& error) {
     if (!tableFile) throw;
     // The table file's own messages name no file; a text whose first line is no number at all is
@@ -119,7 +119,7 @@ void convert(const ConvertCommand& command, Output& out, Output& err) {
   document.apply({settingsWithFont(command.font), {}});
   // The file is let go once read, and the edit once applied: the export text takes their place
   // in memory.
-  core::OpenedFont opened = openFontFile(command.tableFile, document.settings());
+  core::OpenedFont opened = openFontFile(command.tableFile, document.settings(), command.output.options.name);
   for (const core::ReadNote& note : opened.notes) {
     err << core::quotedText(command.tableFile) << ": " << core::quotedText(core::noteText(note)) << '\n';
   }

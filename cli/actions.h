@@ -60,7 +60,8 @@ BuiltProject buildProjectFile(const std::string& path, Output& err, BuildChecks 
 
 // A font file of any format the program reads, opened over `current`. A failure names the file; a
 // text of no format read says which formats are; a table file too short to read fails too.
-core::OpenedFont openFontFile(const std::string& path, const core::Settings& current);
+// `fontName` picks a font of a file that holds several (a u8g2 font file); empty: the first.
+core::OpenedFont openFontFile(const std::string& path, const core::Settings& current, std::string_view fontName = {});
 
 // The characters --chars and --chars-from name, their files read; none when neither is given.
 std::optional<std::u32string> wantedCharacters(const SubsetOptions& subset);

@@ -38,6 +38,11 @@ QString noteInRussian(const core::ReadNote& note) {
     case core::ReadNote::Kind::NoCode:
       return QStringLiteral("глифов без кода в %1 пропущено: %2").arg(page).arg(note.count);
     case core::ReadNote::Kind::OtherFonts:
+      if (!note.page.empty()) {
+        return QStringLiteral("в файле шрифтов: %1; прочитан %2, не %3")
+            .arg(note.count)
+            .arg(QString::fromStdString(note.name), QString::fromStdString(note.page));
+      }
       return QStringLiteral("в файле шрифтов: %1; прочитан первый, %2").arg(note.count).arg(QString::fromStdString(note.name));
     case core::ReadNote::Kind::UnknownCharset:
       return QStringLiteral("кодировка %1 не из списка программы: коды взяты как %2")

@@ -106,6 +106,9 @@ struct ExportFormat {
   void (*stream)(const Document& document, const ExportOptions& options, const TextSink& sink) = nullptr;
   // The bytes the font takes in the device's flash in this format (see flash_budget.h).
   FlashBudget (*budget)(const Document& document, const ExportOptions& options) = nullptr;
+  // As read, the font named `name` of a file that may hold several (u8g2's); nullptr for a
+  // format of one font a file.
+  OpenedFont (*readNamed)(std::string_view text, const Settings& current, std::string_view name) = nullptr;
 };
 
 // Every option some format reads, each once, in the order the formats list them.

@@ -147,6 +147,7 @@ std::string noteText(const ReadNote& note) {
     case ReadNote::Kind::NoCode:
       return "glyphs with no code in " + note.page + ", left out: " + toDecimal(note.count);
     case ReadNote::Kind::OtherFonts:
+      if (!note.page.empty()) return "the file holds " + toDecimal(note.count) + " fonts; " + note.name + " was read, not " + note.page;
       return "the file holds " + toDecimal(note.count) + " fonts; only the first, " + note.name + ", was read";
     case ReadNote::Kind::UnknownCharset:
       return "charset " + note.name + " is no code page of this program: its codes are taken as " + note.page;
@@ -182,7 +183,7 @@ const ExportFormat& formatOfText(std::string_view text) {
   return tableFileFormat();
 }
 
-OpenedFont openFontText(std::string_view text, const Settings& current, std::string_view fileName) {
+OpenedFont openFontText(std::string_view text, const Settings& current, std::string_view fileName, std::string_view fontName) {
   const ExportFormat& format = formatOfText(text);
   if (&format == &tableFileFormat()) {
     OpenedFont opened = readTableFile(text, current);
@@ -190,7 +191,7 @@ OpenedFont openFontText(std::string_view text, const Settings& current, std::str
     return opened;
   }
   try {
-    OpenedFont opened = format.read(text, current);
+    OpenedFont opened = !fontName.empty() && format.readNamed ? format.readNamed(text, current, fontName) : format.read(text, current);
     opened.format = &format;
     noteGlyphsAbove255(opened);
     return opened;

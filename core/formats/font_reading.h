@@ -49,7 +49,9 @@ const ExportFormat& formatOfText(std::string_view text);
 // Reads `text` as its format. A text that breaks its format throws core::Error naming
 // `fileName` and the line ("font.h, line 12: expected a number"); the table file keeps its own
 // messages ("'12a' is not a valid integer value").
-OpenedFont openFontText(std::string_view text, const Settings& current, std::string_view fileName);
+// `fontName`, where given, picks a font of a file that holds several (u8g2's); others ignore it.
+OpenedFont openFontText(std::string_view text, const Settings& current, std::string_view fileName,
+                        std::string_view fontName = {});
 
 // What the header comment of c, avr-asm, gfx and bdf says of the table (see fontNote):
 // "Liberation Sans 12 pt bold, codes 32 ... 255 of Windows-1251, 12 rows, 8 columns".

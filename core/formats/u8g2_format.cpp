@@ -521,9 +521,13 @@ struct DecodedFont {
 
 }  // namespace
 
-OpenedFont readU8g2(std::string_view text, const Settings& current) {
-  // Every u8g2 font of the file: the first is read, the others named.
+OpenedFont readU8g2(std::string_view text, const Settings& current) { return readU8g2Named(text, current, {}); }
+
+OpenedFont readU8g2Named(std::string_view text, const Settings& current, std::string_view name) {
+  // Every u8g2 font of the file: the one named (the first where none is) is read, the others
+  // named in a note.
   std::vector<DecodedFont> fonts;
+  std::size_t picked = SIZE_MAX;
   SourceTokens tokens(text);
   forEachInitializer(
       tokens,
@@ -534,16 +538,23 @@ OpenedFont readU8g2(std::string_view text, const Settings& current) {
         DecodedFont font;
         font.name = std::string(declaration.name());
         font.line = declaration.line;
+        const bool wanted = picked == SIZE_MAX && (name.empty() || font.name == name);
+        if (wanted) picked = fonts.size();
         while (source.peek().kind == SourceToken::Kind::Text) {
           const SourceToken literal = source.next();
-          if (fonts.empty()) appendLiteral(literal.text, font.bytes, literal.line);
+          if (wanted) appendLiteral(literal.text, font.bytes, literal.line);
         }
         font.bytes.push_back(0);  // the string's own end
         fonts.push_back(std::move(font));
       },
       [](const SourceToken&) {});
   if (fonts.empty()) expectedAt(tokens.line(), "a u8g2 font: const uint8_t NAME[] U8G2_FONT_SECTION(\"NAME\") = \"...\"");
-  const DecodedFont& source = fonts.front();
+  std::string others;
+  for (std::size_t k = 0; k < fonts.size(); ++k) {
+    if (k != picked) others += (others.empty() ? "" : ", ") + fonts[k].name;
+  }
+  if (picked == SIZE_MAX) expectedAt(tokens.line(), "a u8g2 font named " + std::string(name) + ", not only " + others);
+  const DecodedFont& source = fonts[picked];
   const std::vector<std::uint8_t>& bytes = source.bytes;
   const auto fail = [&](const std::string& what) { expectedAt(source.line, "a u8g2 font " + source.name + " " + what); };
   if (bytes.size() < kHeaderBytes + 2) fail("of at least 25 bytes");
@@ -649,7 +660,20 @@ OpenedFont readU8g2(std::string_view text, const Settings& current) {
   // The glyphs as a BDF font keyed by Unicode, its cell from the highest to the lowest ink.
   BdfFont font;
   font.lines = source.line;
-  for (const std::string_view line : headerLines(text)) font.comments.emplace_back(1, line);
+  // The comment just above the font (none of another declaration between): this program's says
+  // what the font was made from.
+  std::size_t declarationAt = 0;
+  for (std::size_t line = 1; line < source.line && declarationAt != std::string_view::npos; ++line) {
+    declarationAt = text.find('\n', declarationAt);
+    if (declarationAt != std::string_view::npos) ++declarationAt;
+  }
+  const std::size_t commentEnd = declarationAt == std::string_view::npos ? declarationAt : text.rfind("*/", declarationAt);
+  if (commentEnd != std::string_view::npos && text.substr(commentEnd, declarationAt - commentEnd).find(';') == std::string_view::npos) {
+    const std::size_t commentStart = text.rfind("/*", commentEnd);
+    if (commentStart != std::string_view::npos) {
+      for (const std::string_view line : headerLines(text.substr(commentStart))) font.comments.emplace_back(1, line);
+    }
+  }
   if (const std::size_t named = text.find("Fontname: "); named != std::string_view::npos && named < text.find("*/")) {
     const std::size_t end = text.find('\n', named);
     font.name = text.substr(named + 10, end == std::string_view::npos ? std::string_view::npos : end - named - 10);
@@ -697,7 +721,7 @@ OpenedFont readU8g2(std::string_view text, const Settings& current) {
   opened.options.name = source.name;
   opened.options.bdfEncoding = BdfEncoding::Unicode;
   if (fonts.size() > 1) {
-    opened.notes.push_back({ReadNote::Kind::OtherFonts, {}, 0, 0, 0, static_cast<int>(fonts.size()), source.name, {}});
+    opened.notes.push_back({ReadNote::Kind::OtherFonts, {}, 0, 0, 0, static_cast<int>(fonts.size()), source.name, others});
   }
   return opened;
 }
@@ -722,7 +746,7 @@ const ExportOption* const kU8g2Options[] = {&kNameOption, &kBaselineOption};
 }  // namespace
 
 ExportFormat u8g2Format() {
-  return {"u8g2", "U8G2", ".h .c", &writeU8g2, kU8g2Options, &isU8g2Text, &readU8g2, nullptr, &u8g2Budget};
+  return {"u8g2", "U8G2", ".h .c", &writeU8g2, kU8g2Options, &isU8g2Text, &readU8g2, nullptr, &u8g2Budget, &readU8g2Named};
 }
 
 }  // namespace core

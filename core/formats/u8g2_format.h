@@ -20,6 +20,8 @@ std::vector<std::uint8_t> u8g2FontBytes(const Document& document, const ExportOp
 std::string writeU8g2(const Document& document, const ExportOptions& options);
 bool isU8g2Text(std::string_view text);
 OpenedFont readU8g2(std::string_view text, const Settings& current);
+// The font `name` of the file (the first where `name` is empty); the others named in a note.
+OpenedFont readU8g2Named(std::string_view text, const Settings& current, std::string_view name);
 FlashBudget u8g2Budget(const Document& document, const ExportOptions& options);
 
 }  // namespace core

@@ -497,6 +497,43 @@ TEST_F(Cli, UnicodeSetExportsConvertBack) {
   EXPECT_NE(bdf.out.find("CHARSET_REGISTRY \"ISO10646\""), std::string::npos);
 }
 
+// u8g2 and lvgl exports of a set convert back to the same text; of a u8g2 file that holds two
+// fonts, --name picks one, and without it the first is read and the other named.
+TEST_F(Cli, U8g2AndLvglExportsConvertBackAndNameTheFontRead) {
+  const std::vector<std::string> render = {"render", "--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "--size", "12px", "--height", "14", "--max-width", "16", "--codepage",
+                                           "unicode", "--chars", "Grüße °C ✓"};
+  for (const char* format : {"u8g2", "lvgl"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> arguments = render;
+    arguments.insert(arguments.end(), {"--format", format, "--name", "ui", "-o", path(std::string("ui.") + format)});
+    ASSERT_EQ(runCli(arguments).status, kExitSuccess);
+    const std::string text = readFile(path(std::string("ui.") + format));
+    const Result same = runCli({"convert", path(std::string("ui.") + format), "--format", format, "--name", "ui"});
+    EXPECT_EQ(same.status, kExitSuccess) << same.err;
+    EXPECT_EQ(same.out, text);
+  }
+  std::string both;
+  for (const char* range : {"65-65", "66-66"}) {
+    const Result font = runCli({"render", "--font-file", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "--range", range,
+                                "--format", "u8g2", "--name", range[1] == '5' ? "letter_a" : "letter_b"});
+    ASSERT_EQ(font.status, kExitSuccess) << font.err;
+    both += font.out;
+  }
+  std::ofstream(path("both.h"), std::ios::binary) << both;
+  const Result first = runCli({"convert", path("both.h"), "--format", "bdf"});
+  EXPECT_EQ(first.status, kExitSuccess) << first.err;
+  EXPECT_NE(first.out.find("\nENCODING 65\n"), std::string::npos);
+  EXPECT_EQ(first.err, path("both.h") + ": the file holds 2 fonts; letter_a was read, not letter_b\n");
+  const Result second = runCli({"convert", path("both.h"), "--format", "bdf", "--name", "letter_b"});
+  EXPECT_EQ(second.status, kExitSuccess) << second.err;
+  EXPECT_NE(second.out.find("\nENCODING 66\n"), std::string::npos);
+  EXPECT_EQ(second.out.find("\nENCODING 65\n"), std::string::npos);
+  const Result none = runCli({"convert", path("both.h"), "--format", "bdf", "--name", "letter_c"});
+  EXPECT_EQ(none.status, kExitFailure);
+  EXPECT_EQ(none.err, path("both.h") + ", line 23: expected a u8g2 font named letter_c, not only letter_a, letter_b\n");
+}
+
 // A bitmap font renders at its own size, whatever --size says, upright whatever --italic says,
 // and --fit size has nothing to fit; fonts --bitmap lists the installed ones with their files.
 TEST_F(Cli, BitmapFontsRenderAtTheirOwnSize) {
