@@ -122,6 +122,15 @@ class ProjectWindowTest : public QObject {
                                            "height 14\nmax-width 16\n"),
                    QStringLiteral("format gfx\noption utf8-decoder yes\nglyph 33 set 0,0\n"))
         << QStringLiteral("h");
+    QTest::newRow("u8g2 koi8-r corrections")
+        << project(kLiberation, QStringLiteral("size 10pt\ncodepage koi8-r\nrange 32-255\nheight 14\nmax-width 16\n"),
+                   QStringLiteral("format u8g2\noption name menu\nglyph 65 set 0,0\n"))
+        << QStringLiteral("h");
+    QTest::newRow("lvgl unicode set")
+        << project(kDejaVu, QStringLiteral("size 12px\ncodepage unicode\nchars U+0020-U+007E U+00B0 U+2190-U+2193 U+2713\n"
+                                           "height 14\nmax-width 16\n"),
+                   QStringLiteral("format lvgl\nglyph 33 set 0,0\n"))
+        << QStringLiteral("c");
     QTest::newRow("correction beyond the cell")
         << project(kDejaVu, QStringLiteral("size 8pt\nrange 32-127\nheight 10\nmax-width 8\n"),
                    QStringLiteral("format c\nglyph 77 set 12,3\nglyph 78 set 1,1\n"))
