@@ -23,6 +23,8 @@ cmake --build "$work/sample-build" > "$work/build.log" 2>&1 || fail "build: $(ca
 "$installed/bin/rasterfont-cli" build "$work/sample/digits.rfont" -o "$work/expected.h" 2> /dev/null
 cmp -s "$work/expected.h" "$work/sample-build/rasterfont/show_digits/digits.h" || fail "the font is not what build writes"
 head -2 "$work/shown.txt" | tail -1 | grep -q '^#' || fail "the correction of glyph 48 is not in the font"
+"$installed/bin/rasterfont-cli" build "$work/sample/digits_u8g2.rfont" -o "$work/expected_u8g2.h" 2> /dev/null
+cmp -s "$work/expected_u8g2.h" "$work/sample-build/rasterfont/show_digits/digits_u8g2.h" || fail "the u8g2 font is not what build writes"
 [ "$(grep -c '^[0-9]' "$work/shown.txt")" = 10 ] || fail "ten digits expected"
 # Projects of one name for two boards, and menu.small / menu.large for one program: each its own.
 [ "$("$work/sample-build/boards/board_a")" = 64 ] || fail "board A does not have its own menu font"
