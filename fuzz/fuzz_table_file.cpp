@@ -1,4 +1,4 @@
-// Opening a file of any format (the table file, the classic C++ and ASM, c, avr-asm, gfx, bdf),
+// Opening a file of any format (the table file, the classic C++ and ASM, c, avr-asm, gfx, bdf, u8g2, lvgl),
 // then export in every format and layout of whatever opened. A failed opening changes nothing;
 // an opened table exports, and each export opens again to the same text.
 #include <cstddef>

@@ -675,6 +675,72 @@ int main(void) {
 #endif
 }
 
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// One of u8g2's own fonts (its icon font, converted by bdfconv) opens as a table, is edited (a
+// pixel of '@' set) and written back as u8g2: u8g2 draws the font written back with the pixel
+// and every other glyph as the original.
+TEST_F(FormatClients, AU8g2FontOpensIsEditedAndWrittenBack) {
+#if !defined(U8G2_LIBRARY)
+  FAIL() << "u8g2 is not built: its sources are not in " RASTERFONT_CLIENTS_DIR;
+#else
+  const ToolRun converted = run({BDFCONV, "-f", "1", "-m", "0-65535", "-n", "u8g2_font_icons", "-o", "icons.c",
+                                 RASTERFONT_TEST_DATA "/fonts/u8g2_icons.bdf"}, dir_);
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  const core::OpenedFont opened = core::openFontText(readText(dir_ / "icons.c"), core::Settings{}, "icons.c");
+  ASSERT_EQ(opened.format, core::findExportFormat("u8g2"));
+  EXPECT_EQ(opened.options.name, "u8g2_font_icons");
+  core::Document document;
+  document.apply(opened.edit);
+  const int baseline = *opened.options.baseline;
+  const std::string before = drawnGlyphs(document, baseline);
+  const std::optional<int> at = core::rowOfCharacter(document.settings(), U'@');
+  ASSERT_TRUE(at);
+  core::RowMask top = document.table().mask(*at, 0);
+  ASSERT_FALSE(top.pixel(0));
+  top.setPixel(0, true);
+  document.apply({std::nullopt, {{core::kFirstMaskColumn, *at, top}}});
+  core::ExportOptions options = opened.options;
+  options.name = "edited";
+  write(dir_ / "edited.c", core::findExportFormat("u8g2")->write(document, options));
+  write(dir_ / "draw.c", R"(#include <stdio.h>
+#include "u8g2.h"
+#include "icons.c"
+#include "edited.c"
+uint8_t u8x8_GetBitmapPixel(u8x8_t *u8x8, uint16_t x, uint16_t y);
+static void draw(u8g2_t *u8g2, const uint8_t *font) {
+  u8g2_SetFont(u8g2, font);
+  for (unsigned c = 64; c <= 65; ++c) {
+    u8g2_ClearBuffer(u8g2);
+    const int advance = u8g2_DrawGlyph(u8g2, 8, 8 + BASELINE, c);
+    u8g2_SendBuffer(u8g2);
+    printf("%u %d:", c, advance);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (u8x8_GetBitmapPixel(u8g2_GetU8x8(u8g2), x, y)) printf(" %d,%d", x - 8, y - 8 - BASELINE);
+    printf("\n");
+  }
+}
+int main(void) {
+  u8g2_t u8g2;
+  u8g2_SetupBitmap(&u8g2, &u8g2_cb_r0, 32, 32);
+  u8x8_InitDisplay(u8g2_GetU8x8(&u8g2));
+  u8x8_SetPowerSave(u8g2_GetU8x8(&u8g2), 0);
+  draw(&u8g2, u8g2_font_icons);
+  draw(&u8g2, edited);
+  return 0;
+}
+)");
+  ASSERT_TRUE(build({"gcc", "-std=c99", "-O1", "-w", "-I", U8G2_INCLUDE, "-DBASELINE=" + std::to_string(baseline), "draw.c",
+                     U8G2_LIBRARY, "-o", "draw"}));
+  EXPECT_EQ(runProgram("draw"), before + drawnGlyphs(document, baseline));
+  EXPECT_NE(before, drawnGlyphs(document, baseline));
+#endif
+}
+
 // The LVGL test program: draws each character given with a font on an in-memory display (a
 // label), printing its advance from LVGL's glyph description and its ink from the baseline, then
 // how much ink fell outside the cell and the bytes of its arrays.
@@ -739,10 +805,6 @@ static void draw(const lv_font_t *font, const unsigned *codes, unsigned n) {
   return text + "  return 0;\n}\n";
 }
 
-std::string readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // LVGL: LVGL 9.5 itself, a label on an in-memory display, draws every glyph of the lvgl export
 // as the table holds it (its advance from LVGL's own description), in black only; a font of
