@@ -34,6 +34,7 @@ struct ExportOptions {
   std::optional<int> fontAscent;  // the font's ascent in pixels, when the font is known
   BdfEncoding bdfEncoding = BdfEncoding::Unicode;
   bool gfxTypes = false;  // the GFX header defines GFXglyph and GFXfont itself
+  bool lvglCompress = false;  // lvgl: bitmaps compressed as LVGL decompresses them
   bool utf8Decoder = false;  // c and gfx: functions that turn UTF-8 text into the font's codes
   int replacement = '?';     // the code they give for what the page lacks
   // The codes whose ink the capture cut, when it is known (render): named in the header comment.
@@ -80,6 +81,7 @@ extern const ExportOption kLayoutOption;
 extern const ExportOption kBaselineOption;
 extern const ExportOption kBdfEncodingOption;
 extern const ExportOption kGfxTypesOption;
+extern const ExportOption kLvglCompressOption;
 extern const ExportOption kUtf8DecoderOption;
 extern const ExportOption kReplacementOption;
 

@@ -70,6 +70,11 @@ std::optional<std::string> setGfxTypes(ExportOptions& options, std::string_view 
   return std::nullopt;
 }
 
+std::optional<std::string> setLvglCompress(ExportOptions& options, std::string_view text) {
+  options.lvglCompress = !text.empty();
+  return std::nullopt;
+}
+
 std::optional<std::string> setUtf8Decoder(ExportOptions& options, std::string_view text) {
   options.utf8Decoder = !text.empty();
   return std::nullopt;
@@ -121,6 +126,12 @@ const ExportOption kGfxTypesOption{
     "Определить GFXglyph и GFXfont в самом файле, для работы без библиотеки",
     ExportOption::Kind::Flag, {}, &setGfxTypes,
     [](const ExportOptions& o) { return std::string(o.gfxTypes ? "1" : ""); }};
+const ExportOption kLvglCompressOption{
+    "lvgl-compress", "", "СЖАТИЕ",
+    "compress the bitmaps as LVGL decompresses them (2 bits a pixel, LV_USE_FONT_COMPRESSED 1): smaller from about 40 px on",
+    "Сжать растры, как их распаковывает LVGL (нужен LV_USE_FONT_COMPRESSED 1): меньше начиная примерно с 40 пикселей",
+    ExportOption::Kind::Flag, {},
+    &setLvglCompress, [](const ExportOptions& o) { return std::string(o.lvglCompress ? "1" : ""); }};
 
 const ExportOption kUtf8DecoderOption{
     "utf8-decoder", "", "UTF-8",

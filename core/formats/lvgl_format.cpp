@@ -61,7 +61,49 @@ struct Laid {
   std::vector<std::uint8_t> bitmap;
   std::vector<Cmap> cmaps;
   int lineHeight = 0, baseLine = 0;
+  bool compressed = false;  // 2 bits a pixel, each line XOR the one above, run-length coded
 };
+
+// Bits written the highest first, as LVGL reads its compressed bitmaps.
+class BitsHighFirst {
+ public:
+  explicit BitsHighFirst(std::vector<std::uint8_t>& out) : out_(out) {}
+  void add(unsigned value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) {
+      if (used_ == 0) out_.push_back(0);
+      out_.back() = static_cast<std::uint8_t>(out_.back() | (value >> i & 1u) << (7 - used_));
+      used_ = (used_ + 1) & 7;
+    }
+  }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+  int used_ = 0;
+};
+
+// A glyph's pixels (0 or 3, 2 bits each), each line XOR the line above, coded as LVGL's
+// decompressor reads them: a value; a second equal value starts a repeat, each further pixel
+// of it a 1 bit and a 0 bit ending it; from the 12th pixel of a run on, a 6-bit count instead.
+void compressGlyph(std::vector<std::uint8_t> pixels, int width, std::vector<std::uint8_t>& out) {
+  for (std::size_t i = pixels.size(); i-- > static_cast<std::size_t>(width);) pixels[i] ^= pixels[i - static_cast<std::size_t>(width)];
+  BitsHighFirst bits(out);
+  for (std::size_t at = 0; at < pixels.size();) {
+    const std::uint8_t p = pixels[at];
+    std::size_t same = 1;
+    while (at + same < pixels.size() && pixels[at + same] == p && same < 75) ++same;
+    at += same;
+    bits.add(p, 2);
+    if (same == 1) continue;
+    same -= 1;
+    bits.add(p, 2);
+    if (same <= 10) {
+      for (std::size_t i = 0; i < same; ++i) bits.add(i + 1 < same ? 1 : 0, 1);
+    } else {
+      for (int i = 0; i < 11; ++i) bits.add(1, 1);
+      bits.add(static_cast<unsigned>(same - 11), 6);
+    }
+  }
+}
 
 // The 32 bits in the opposite order.
 std::uint32_t reversed(std::uint32_t bits) {
@@ -77,6 +119,7 @@ Laid lay(const Document& document, const ExportOptions& options) {
   Laid laid;
   laid.lineHeight = settings.fontY;
   laid.baseLine = settings.fontY - baseline;
+  laid.compressed = options.lvglCompress;
   for (int row = 1; row <= settings.characterCount(); ++row) {
     const char32_t character = characterOfRow(settings, row);
     if (character == kNoCharacter) continue;
@@ -104,6 +147,16 @@ Laid lay(const Document& document, const ExportOptions& options) {
     glyph.bitmapIndex = static_cast<long>(laid.bitmap.size());
     if (glyph.width == 0) continue;
     const int top = baseline - glyph.bottom - glyph.height;
+    if (laid.compressed) {
+      std::vector<std::uint8_t> pixels;
+      pixels.reserve(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
+      for (int y = top; y < top + glyph.height; ++y) {
+        const RowMask mask = table.mask(glyph.row, y);
+        for (int x = glyph.left; x < glyph.left + glyph.width; ++x) pixels.push_back(mask.pixel(x) ? 3 : 0);
+      }
+      compressGlyph(std::move(pixels), glyph.width, laid.bitmap);
+      continue;
+    }
     // Up to 32 columns at a time into a pending word, the leftmost the highest bit.
     std::uint64_t pending = 0;
     int used = 0;
@@ -124,6 +177,8 @@ Laid lay(const Document& document, const ExportOptions& options) {
                   " take more");
     }
   }
+  // LVGL's decompressor reads two bytes at a time, one past a glyph's last: a byte after the last.
+  if (laid.compressed) laid.bitmap.push_back(0);
   // Ranges for runs of consecutive characters, sorted lists for what lies between them; none
   // spans more than 65 535 code points, as their 16-bit fields count.
   const std::vector<Glyph>& glyphs = laid.glyphs;
@@ -187,12 +242,17 @@ std::string writeLvgl(const Document& document, const ExportOptions& options) {
   if (const std::string used = substitutionNote(document, options); !used.empty()) text += "   " + used + "\n";
   if (const std::string cut = cutNote(options); !cut.empty()) text += "   " + cut + "\n";
   text += "   baseline at row " + toDecimal(settings.fontY - laid.baseLine) + "\n";
-  text += "   An LVGL font (lv_font_fmt_txt, 1 bit per pixel) for LVGL 8 and 9, its glyphs keyed by Unicode:\n"
+  text += std::string("   An LVGL font (lv_font_fmt_txt, ") + (laid.compressed ? "1-bit glyphs compressed as 2 bits a pixel" : "1 bit per pixel") +
+          ") for LVGL 8 and 9, its glyphs keyed by Unicode:\n"
           "   LV_FONT_DECLARE(" + name + ") and lv_obj_set_style_text_font(label, &" + name + ", 0). */\n\n";
   text += "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include \"lvgl/lvgl.h\"\n#endif\n\n";
   text += "#ifndef " + macro + "\n#define " + macro + " 1\n#endif\n\n#if " + macro + "\n\n";
+  if (laid.compressed) {
+    text += "#if !LV_USE_FONT_COMPRESSED\n#error \"this font's bitmaps are compressed: set LV_USE_FONT_COMPRESSED to 1 in lv_conf.h\"\n#endif\n\n";
+  }
 
-  text += "/* The glyphs' bitmaps: each its box, row after row, 1 bit a pixel, the leftmost the highest bit. */\n";
+  text += laid.compressed ? "/* The glyphs' bitmaps: each its box, compressed as LVGL decompresses it. */\n"
+                          : "/* The glyphs' bitmaps: each its box, row after row, 1 bit a pixel, the leftmost the highest bit. */\n";
   text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_glyph_bitmap[] = {\n";
   for (std::size_t g = 0; g < laid.glyphs.size(); ++g) {
     const Glyph& glyph = laid.glyphs[g];
@@ -264,7 +324,8 @@ std::string writeLvgl(const Document& document, const ExportOptions& options) {
   text += "    .glyph_bitmap = " + name + "_glyph_bitmap,\n    .glyph_dsc = " + name + "_glyph_dsc,\n    .cmaps = " + name +
           "_cmaps,\n    .kern_dsc = NULL,\n    .kern_scale = 0,\n    .cmap_num = " +
           toDecimal(static_cast<std::int64_t>(laid.cmaps.size())) +
-          ",\n    .bpp = 1,\n    .kern_classes = 0,\n    .bitmap_format = 0,\n#if LVGL_VERSION_MAJOR == 8\n    .cache = &" + name +
+          (laid.compressed ? ",\n    .bpp = 2,\n    .kern_classes = 0,\n    .bitmap_format = 1,\n" : ",\n    .bpp = 1,\n    .kern_classes = 0,\n    .bitmap_format = 0,\n") +
+          "#if LVGL_VERSION_MAJOR == 8\n    .cache = &" + name +
           "_cache\n#endif\n};\n\n";
   text += "#if LVGL_VERSION_MAJOR >= 8\nconst lv_font_t " + name + " = {\n#else\nlv_font_t " + name + " = {\n#endif\n";
   text += "    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n"
@@ -368,6 +429,89 @@ constexpr std::string_view kFontFields[] = {"get_glyph_dsc", "get_glyph_bitmap",
 
 }  // namespace
 
+namespace {
+
+// Reads `bits` bits, the highest first, as LVGL does; none past the end of `bytes`.
+std::optional<unsigned> bitsAt(const std::vector<std::int64_t>& bytes, std::size_t bit, int bits) {
+  if ((bit + static_cast<std::size_t>(bits) + 7) / 8 > bytes.size()) return std::nullopt;
+  unsigned value = 0;
+  for (int i = 0; i < bits; ++i, ++bit) value = value << 1 | static_cast<unsigned>(bytes[bit / 8] >> (7 - bit % 8) & 1);
+  return value;
+}
+
+// A plain glyph's pixels (bpp bits each, the highest first; with a stride each row on its own
+// bytes); empty where the bitmap ends first.
+std::vector<std::uint8_t> plainPixels(const std::vector<std::int64_t>& bitmap, std::size_t index, std::int64_t width,
+                                      std::int64_t height, std::int64_t bpp, std::int64_t stride) {
+  const std::int64_t rowBytes = stride > 0 ? ((width * bpp + 7) / 8 + stride - 1) / stride * stride : 0;
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(width * height));
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      const std::int64_t bit = stride > 0 ? y * rowBytes * 8 + x * bpp : (y * width + x) * bpp;
+      const auto value = bitsAt(bitmap, index * 8 + static_cast<std::size_t>(bit), static_cast<int>(bpp));
+      if (!value) return {};
+      pixels.push_back(static_cast<std::uint8_t>(*value));
+    }
+  }
+  return pixels;
+}
+
+// A compressed glyph's pixels (2 bits each) as LVGL decompresses them, each line XOR the one
+// above where `prefiltered`; empty where the bitmap ends first.
+std::vector<std::uint8_t> compressedPixels(const std::vector<std::int64_t>& bitmap, std::size_t index, std::int64_t width,
+                                           std::int64_t height, bool prefiltered) {
+  enum class State { Single, Repeated, Counter } state = State::Single;
+  std::size_t at = index * 8;
+  unsigned previous = 0, count = 0;
+  bool failed = false;
+  const auto read = [&](int bits) {
+    const auto value = bitsAt(bitmap, at, bits);
+    if (!value) failed = true;
+    at += static_cast<std::size_t>(bits);
+    return value.value_or(0);
+  };
+  const auto next = [&]() -> unsigned {
+    unsigned value = 0;
+    if (state == State::Single) {
+      value = read(2);
+      if (at != index * 8 + 2 && value == previous) count = 0, state = State::Repeated;
+      previous = value;
+    } else if (state == State::Repeated) {
+      const unsigned bit = read(1);
+      ++count;
+      if (bit == 1) {
+        value = previous;
+        if (count == 11) {
+          count = read(6);
+          if (count != 0) {
+            state = State::Counter;
+          } else {
+            value = previous = read(2);
+            state = State::Single;
+          }
+        }
+      } else {
+        value = previous = read(2);
+        state = State::Single;
+      }
+    } else {
+      value = previous;
+      if (--count == 0) value = previous = read(2), state = State::Single;
+    }
+    return value;
+  };
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+  for (std::size_t i = 0; i < pixels.size() && !failed; ++i) {
+    pixels[i] = static_cast<std::uint8_t>(next());
+    if (prefiltered && i >= static_cast<std::size_t>(width)) pixels[i] ^= pixels[i - static_cast<std::size_t>(width)];
+  }
+  if (failed) return {};
+  return pixels;
+}
+
+}  // namespace
+
 OpenedFont readLvgl(std::string_view text, const Settings& current) {
   std::vector<std::int64_t> bitmap;
   std::map<std::string, std::vector<std::int64_t>, std::less<>> lists;  // the unicode and offset lists, by name
@@ -402,8 +546,11 @@ OpenedFont readLvgl(std::string_view text, const Settings& current) {
   if (!font || !dsc) expectedAt(tokens.line(), "an LVGL font: a lv_font_fmt_txt_dsc_t and the lv_font_t that names it");
   const auto fail = [&](const std::string& what) { expectedAt(fontLine, "an LVGL font " + name + " " + what); };
   const std::int64_t bpp = numberOf(*dsc, "bpp", 1);
-  if (bpp != 1) fail("of 1 bit per pixel, not " + toDecimal(bpp) + ": this program reads 1-bit fonts");
-  if (numberOf(*dsc, "bitmap_format") != 0) fail("of plain bitmaps: a compressed one is of 2 bits per pixel or more");
+  // 1 bit a pixel, or 2 without shades (as --lvgl-compress writes them): what a table holds.
+  if (bpp != 1 && bpp != 2) fail("of 1 bit per pixel, not " + toDecimal(bpp) + ": this program reads 1-bit fonts");
+  const std::int64_t bitmapFormat = numberOf(*dsc, "bitmap_format");
+  if (bitmapFormat < 0 || bitmapFormat > 2) fail("whose bitmap_format is 0, 1 or 2");
+  if (bitmapFormat != 0 && bpp == 1) fail("of plain bitmaps: a compressed one is of 2 bits per pixel or more");
   const std::int64_t stride = numberOf(*dsc, "stride");
   const std::int64_t cmapCount = numberOf(*dsc, "cmap_num", static_cast<std::int64_t>(cmaps.size()));
   if (cmapCount < 0 || cmapCount > static_cast<std::int64_t>(cmaps.size())) fail("whose cmap_num counts its character maps");
@@ -491,11 +638,14 @@ OpenedFont readLvgl(std::string_view text, const Settings& current) {
     if (width < 0 || width > 255 || height < 0 || height > 255 || advance < 0 || advance > 0xFFFF) {
       fail("whose " + glyphName + " has a box of 0 ... 255 pixels each way and an advance");
     }
-    const std::int64_t rowBits = stride > 0 ? (width + 7) / 8 * 8 : width;
-    const std::int64_t rowBytes = stride > 0 ? (rowBits / 8 + stride - 1) / stride * stride : 0;
-    const std::int64_t bits = stride > 0 ? rowBytes * 8 * height : width * height;
-    if (index < 0 || index + (bits + 7) / 8 > static_cast<std::int64_t>(bitmap.size())) {
-      fail("whose " + glyphName + "'s bitmap lies within the glyph bitmap");
+    if (index < 0 || index > static_cast<std::int64_t>(bitmap.size())) fail("whose " + glyphName + "'s bitmap lies within the glyph bitmap");
+    const std::vector<std::uint8_t> pixels =
+        bitmapFormat == 0 ? plainPixels(bitmap, static_cast<std::size_t>(index), width, height, bpp, stride)
+                          : compressedPixels(bitmap, static_cast<std::size_t>(index), width, height, bitmapFormat == 1);
+    if (pixels.empty() && width * height > 0) fail("whose " + glyphName + "'s bitmap lies within the glyph bitmap");
+    const std::uint8_t full = static_cast<std::uint8_t>((1 << bpp) - 1);
+    if (std::any_of(pixels.begin(), pixels.end(), [&](std::uint8_t p) { return p != 0 && p != full; })) {
+      fail("of 1 bit per pixel, not " + toDecimal(bpp) + ": " + glyphName + " has shades of grey, which a table does not hold");
     }
     BdfGlyph glyph;
     glyph.encoding = code;
@@ -508,8 +658,7 @@ OpenedFont readLvgl(std::string_view text, const Settings& current) {
       for (std::int64_t byte = 0; byte < (width + 7) / 8; ++byte) {
         unsigned value = 0;
         for (std::int64_t b = 0; b < 8 && 8 * byte + b < width; ++b) {
-          const std::int64_t bit = stride > 0 ? y * rowBytes * 8 + 8 * byte + b : y * width + 8 * byte + b;
-          if (bitmap[static_cast<std::size_t>(index + bit / 8)] >> (7 - bit % 8) & 1) value |= 0x80u >> b;
+          if (pixels[static_cast<std::size_t>(y * width + 8 * byte + b)]) value |= 0x80u >> b;
         }
         hex += "0123456789ABCDEF"[value >> 4];
         hex += "0123456789ABCDEF"[value & 15];
@@ -522,6 +671,7 @@ OpenedFont readLvgl(std::string_view text, const Settings& current) {
   OpenedFont opened = openBdfFont(bdf, current);
   opened.options.name = name;
   opened.options.bdfEncoding = BdfEncoding::Unicode;
+  opened.options.lvglCompress = bitmapFormat != 0;
   return opened;
 }
 
@@ -545,7 +695,7 @@ FlashBudget lvglBudget(const Document& document, const ExportOptions& options) {
 
 namespace core {
 namespace {
-const ExportOption* const kLvglOptions[] = {&kNameOption, &kBaselineOption};
+const ExportOption* const kLvglOptions[] = {&kNameOption, &kBaselineOption, &kLvglCompressOption};
 }  // namespace
 
 ExportFormat lvglFormat() {

@@ -888,6 +888,64 @@ TEST_F(FormatClients, LvglFontsDrawInLvglAndReadBack) {
 #endif
 }
 
+// --lvgl-compress: LVGL, its font decompressor switched on (LV_USE_FONT_COMPRESSED 1, as the
+// header's own #error asks), draws every glyph of the compressed font as the table holds it, and
+// the font reads back as the same table; a font of lv_font_conv's with shades of grey (2 bits a
+// pixel) is refused naming its depth.
+TEST_F(FormatClients, CompressedLvglFontsDrawInLvglAndReadBack) {
+#if !defined(LVGL_LIBRARY)
+  FAIL() << "LVGL is not built: its sources are not in " RASTERFONT_CLIENTS_DIR;
+#else
+  const core::Document document = dejaVuDocument(true);
+  core::ExportOptions options;
+  options.name = "packed";
+  options.baseline = 12;
+  options.lvglCompress = true;
+  const std::string packed = core::findExportFormat("lvgl")->write(document, options);
+  write(dir_ / "packed.c", packed);
+  options.lvglCompress = false;
+  const long plainBytes = core::findExportFormat("lvgl")->budget(document, options).total;
+  options.lvglCompress = true;
+  const long packedBytes = core::findExportFormat("lvgl")->budget(document, options).total;
+  std::printf("LVGL font of 959 characters: %ld bytes plain, %ld compressed\n", plainBytes, packedBytes);
+
+  std::string conf = readText(fs::path(LVGL_INCLUDE) / "lv_conf.h");
+  const std::size_t off = conf.find("#define LV_USE_FONT_COMPRESSED 0");
+  ASSERT_NE(off, std::string::npos);
+  conf.replace(off, 32, "#define LV_USE_FONT_COMPRESSED 1");
+  write(dir_ / "lv_conf.h", conf);
+  std::string codes;
+  for (int row = 1; row <= document.settings().characterCount(); ++row) {
+    codes += std::to_string(static_cast<unsigned>(core::characterOfRow(document.settings(), row))) + ",";
+  }
+  write(dir_ / "draw.c", lvglDrawer({{"packed.c", "packed"}}));
+  ASSERT_TRUE(build({"gcc", "-std=c99", "-O1", "-w", "-I", dir_.string(), "-I", LVGL_INCLUDE, "-DLV_CONF_INCLUDE_SIMPLE",
+                     "-DLV_LVGL_H_INCLUDE_SIMPLE", "-Dpacked_CODES=" + codes, "draw.c",
+                     std::string(LVGL_INCLUDE) + "/src/font/fmt_txt/lv_font_fmt_txt.c", LVGL_LIBRARY, "-lm", "-o", "draw"}));
+  EXPECT_EQ(runProgram("draw"), drawnGlyphs(document, 12) + "outside 0 grey 0\n");
+
+  const core::OpenedFont opened = core::openFontText(packed, core::Settings{}, "packed.c");
+  core::Document read;
+  read.apply(opened.edit);
+  EXPECT_EQ(drawnGlyphs(read, *opened.options.baseline), drawnGlyphs(document, 12));
+  EXPECT_EQ(core::findExportFormat("lvgl")->write(read, opened.options), packed);
+
+  if (!fs::exists(LV_FONT_CONV)) FAIL() << "lv_font_conv is missing: ./rasterfont.sh test installs it (" LV_FONT_CONV ")";
+  const ToolRun grey = run({LV_FONT_CONV, "--size", "16", "--bpp", "2", "--format", "lvgl", "--font",
+                            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "-r", "0x41-0x43", "--lv-font-name", "grey", "-o", "grey.c"},
+                           dir_);
+  ASSERT_EQ(grey.status, 0) << grey.output;
+  try {
+    core::openFontText(readText(dir_ / "grey.c"), core::Settings{}, "grey.c");
+    ADD_FAILURE() << "a font of shades of grey opened";
+  } catch (const core::Error& error) {
+    EXPECT_NE(std::string(error.what()).find("expected an LVGL font grey of 1 bit per pixel, not 2: glyph 1 has shades of grey"),
+              std::string::npos)
+        << error.what();
+  }
+#endif
+}
+
 // The UTF-8 bridge: compiled as C and C++ on the host, and for an ATmega328P run in simavr, it
 // turns a table of strings (Cyrillic, Latin-1, symbols, invalid, overlong and truncated UTF-8)
 // and every character of the Basic Multilingual Plane (the ends of each page's runs and tables)
