@@ -191,13 +191,12 @@ Split splitOf(std::uint32_t pair, int zeros, int ones) {
   return split;
 }
 
-// The widths of the run fields that make the font smallest. Every pair of fields u8g2's converter
-// tries (0s in 2 ... 8 bits, 1s in 2 ... 6) and more (1s up to 8) is weighed in bits from
-// histograms: of the pairs of runs, and of the neighbouring pairs that a split can make repeat
-// one another (a repeat costs 1 bit, not 1 + both fields). The lightest in bits, and the
-// converter's own choice, are then weighed in whole bytes a record, as the font holds them: the
-// font is never larger than the converter's.
-std::pair<int, int> runFieldBits(const std::vector<Glyph>& glyphs, const FieldBits& fields) {
+// The widths of the run fields that make the font smallest, as u8g2's converter weighs them (0s
+// in 2 ... 8 bits, 1s in 2 ... 6, the fewest bits of all glyphs, the first of equals), so that the
+// font is the converter's own size. Weighed from histograms, not glyph by glyph: of the pairs of
+// runs, and of the neighbouring pairs that a split can make repeat one another (a repeat costs 1
+// bit, not 1 + both fields).
+std::pair<int, int> runFieldBits(const std::vector<Glyph>& glyphs) {
   // Each distinct pair of runs gets a place in `pairs`: pairs of short runs (the most) found in a
   // table, the rest in a map.
   std::vector<std::uint32_t> shortPlace(std::size_t{1} << 16, UINT32_MAX);
@@ -239,14 +238,11 @@ std::pair<int, int> runFieldBits(const std::vector<Glyph>& glyphs, const FieldBi
       ++neighbours.back().second;
     }
   }
-  struct Weighed {
-    int zeros, ones;
-    long bits;
-  };
-  std::vector<Weighed> weighed;
   std::vector<Split> splits(pairs.size());
+  int bestZeros = 2, bestOnes = 2;
+  long fewest = -1;
   for (int z = 2; z <= 8; ++z) {
-    for (int o = 2; o <= 8; ++o) {
+    for (int o = 2; o <= 6; ++o) {
       long bits = 0;
       for (std::size_t k = 0; k < pairs.size(); ++k) {
         const Split& split = splits[k] = splitOf(pairs[k].first, z, o);
@@ -255,30 +251,10 @@ std::pair<int, int> runFieldBits(const std::vector<Glyph>& glyphs, const FieldBi
       for (const auto& [both, count] : neighbours) {
         if (splits[static_cast<std::uint32_t>(both)].first == splits[both >> 32].last) bits -= count * (z + o);
       }
-      weighed.push_back({z, o, bits});
+      if (fewest < 0 || bits < fewest) fewest = bits, bestZeros = z, bestOnes = o;
     }
   }
-  // The lightest in bits, and the converter's choice: the first lightest of its own range.
-  const auto lightest = [&](int mostOnes) {
-    const Weighed* found = nullptr;
-    for (const Weighed& w : weighed) {
-      if (w.ones <= mostOnes && (!found || w.bits < found->bits)) found = &w;
-    }
-    return *found;
-  };
-  const Weighed ours = lightest(8), theirs = lightest(6);
-  if (ours.zeros == theirs.zeros && ours.ones == theirs.ones) return {ours.zeros, ours.ones};
-  const auto bytes = [&](const Weighed& w) {
-    long total = 0;
-    for (const Glyph& g : glyphs) {
-      long used = fields.header();
-      layRuns(g.runs, w.zeros, w.ones, [&](int count, unsigned) { used += count; });
-      total += (used + 7) / 8;
-    }
-    return total;
-  };
-  const Weighed& best = bytes(ours) <= bytes(theirs) ? ours : theirs;
-  return {best.zeros, best.ones};
+  return {bestZeros, bestOnes};
 }
 
 // The glyph's record: code, length, fields, runs.
@@ -334,7 +310,7 @@ Encoded encode(const Document& document, const ExportOptions& options) {
     }
   }
   // The run fields' widths that make the font smallest, in whole bytes a record.
-  const auto [zeros, ones] = runFieldBits(glyphs, bits);
+  const auto [zeros, ones] = runFieldBits(glyphs);
   const auto find = [&](unsigned code) { return std::find_if(glyphs.begin(), glyphs.end(), [&](const Glyph& g) { return g.code == code; }); };
   const auto ascentOf = [&](unsigned code) { const auto g = find(code); return g == glyphs.end() ? 0 : g->bottom + g->height; };
   const auto descentOf = [&](unsigned code) { const auto g = find(code); return g == glyphs.end() ? 0 : g->bottom; };
