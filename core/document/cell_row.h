@@ -30,6 +30,11 @@ class CellRow {
     if (wordsPerCell_ == 1) return RowMask::fromWords({cell[0], 0, 0, 0});
     return RowMask::fromWords({cell[0], cell[1], cell[2], cell[3]});
   }
+  // The first 64 columns of the cell at `at` (0 where nothing was written), without the copy of
+  // a whole cell: what a reader of narrow rows needs.
+  std::uint64_t firstWord(std::size_t at) const {
+    return written(at) ? words_[kBitmapWords + at * wordsPerCell_] : 0;
+  }
   bool written(std::size_t at) const {
     return at < size_ && (words_[at >> 6] >> (at & 63) & 1) != 0;
   }

@@ -55,6 +55,12 @@ class GlyphTable {
     if (!value) throwNotAnInteger("");
     return value->narrowValue();
   }
+  // Columns 0 ... 63 of a pixel row, column k in bit k; 0 where the row is empty.
+  std::uint64_t firstColumns(int row, int pixelRow) const {
+    const int column = kFirstMaskColumn + pixelRow;
+    if (!inside(column, row) || static_cast<std::size_t>(row) > rows_.size()) return 0;
+    return rows_[static_cast<std::size_t>(row - 1)].firstWord(static_cast<std::size_t>(column - kWidthColumn));
+  }
   RowMask mask(int row, int pixelRow) const {
     const Cell value = cell(kFirstMaskColumn + pixelRow, row);
     if (!value) throwNotAnInteger("");

@@ -56,9 +56,10 @@ int unsignedBits(unsigned value) {
 }
 int signedBits(int value) { return value < 0 ? unsignedBits(static_cast<unsigned>(-value - 1)) + 1 : unsignedBits(static_cast<unsigned>(value)) + 1; }
 
-// Bits a glyph's runs take with fields of `zeros` and `ones` bits, as the writer lays them.
-template <typename Emit>
-void layRuns(const std::vector<unsigned>& runs, int zeros, int ones, Emit&& emit) {
+// A glyph's runs laid into `writer` (its add(bits, value)) with fields of `zeros` and `ones` bits.
+template <typename Writer>
+void layRuns(const std::vector<unsigned>& runs, int zeros, int ones, Writer& writer) {
+  const auto emit = [&writer](int bits, unsigned value) { writer.add(bits, value); };
   const unsigned maxZeros = (1u << zeros) - 1, maxOnes = (1u << ones) - 1;
   bool first = true;
   unsigned last0 = 0, last1 = 1;
@@ -133,11 +134,16 @@ std::vector<Glyph> glyphsOf(const Document& document, const ExportOptions& optio
       bool ink = false;
       unsigned run = 0;
       glyph.runs.reserve(static_cast<std::size_t>(box->height) * 4);
+      // A box within the first 64 columns (any font up to 64 pixels wide) reads its rows' first
+      // words, without copying their cells.
+      const bool narrow = box->left + box->width <= 64;
       for (int y = box->top; y < box->top + box->height; ++y) {
-        const RowMask mask = table.mask(row, y);
+        const RowMask mask = narrow ? RowMask() : table.mask(row, y);
+        const std::uint64_t first = narrow ? table.firstColumns(row, y) : 0;
         for (int x = box->left; x < box->left + box->width; x += 64) {
           const int n = std::min(64, box->left + box->width - x);
-          const std::uint64_t columns = n < 64 ? mask.bitsAt(x) & ((std::uint64_t{1} << n) - 1) : mask.bitsAt(x);
+          const std::uint64_t all = narrow ? first >> x : mask.bitsAt(x);
+          const std::uint64_t columns = n < 64 ? all & ((std::uint64_t{1} << n) - 1) : all;
           for (int i = 0; i < n;) {
             const std::uint64_t unlike = (ink ? ~columns : columns) >> i;
             const int same = std::min(unlike == 0 ? 64 - i : std::countr_zero(unlike), n - i);
@@ -266,7 +272,7 @@ void appendRecord(std::vector<std::uint8_t>& out, const Glyph& glyph, const Fiel
   writer.add(bits.left, static_cast<unsigned>(glyph.left + (1 << (bits.left - 1))));
   writer.add(bits.bottom, static_cast<unsigned>(glyph.bottom + (1 << (bits.bottom - 1))));
   writer.add(bits.advance, static_cast<unsigned>(glyph.advance + (1 << (bits.advance - 1))));
-  layRuns(glyph.runs, zeros, ones, [&](int count, unsigned value) { writer.add(count, value); });
+  layRuns(glyph.runs, zeros, ones, writer);
   writer.finish();
   const std::size_t length = (glyph.code > 255 ? 3 : 2) + writer.size();
   if (length > 255) {
