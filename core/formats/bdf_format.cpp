@@ -332,6 +332,44 @@ OpenedFont openBdfFont(const BdfFont& font, const Settings& current) {
   return opened;
 }
 
+OpenedFont openPixelGlyphs(const std::vector<PixelGlyph>& glyphs, std::int64_t ascent, std::int64_t descent,
+                           const std::vector<std::string_view>& comments, std::string_view name, std::size_t line,
+                           const Settings& current) {
+  BdfFont font;
+  font.name = name;
+  font.lines = line;
+  for (const std::string_view comment : comments) font.comments.emplace_back(1, comment);
+  font.properties["CHARSET_REGISTRY"] = "\"ISO10646\"";
+  font.properties["CHARSET_ENCODING"] = "\"1\"";
+  font.properties["FONT_ASCENT"] = toDecimal(ascent);
+  font.properties["FONT_DESCENT"] = toDecimal(descent);
+  std::size_t hexSize = 0;
+  for (const PixelGlyph& g : glyphs) hexSize += static_cast<std::size_t>(g.height) * static_cast<std::size_t>((g.width + 7) / 8 * 2);
+  std::string hex;
+  hex.reserve(hexSize);  // the rows' views stay valid: nothing grows it further
+  for (const PixelGlyph& g : glyphs) {
+    BdfGlyph glyph;
+    glyph.encoding = g.code;
+    glyph.advance = std::max<std::int64_t>(g.advance, 0);
+    glyph.hasBox = true;
+    glyph.line = line;
+    glyph.width = g.width, glyph.height = g.height, glyph.left = g.left, glyph.bottom = g.bottom;
+    for (int y = 0; y < g.height; ++y) {
+      const std::size_t rowStart = hex.size();
+      for (int byte = 0; byte < (g.width + 7) / 8; ++byte) {
+        unsigned value = 0;
+        for (int b = 0; b < 8 && 8 * byte + b < g.width; ++b) {
+          if (g.pixels[static_cast<std::size_t>(y * g.width + 8 * byte + b)]) value |= 0x80u >> b;
+        }
+        appendHex(hex, value, 2);
+      }
+      glyph.rows.push_back(std::string_view(hex).substr(rowStart, hex.size() - rowStart));
+    }
+    font.glyphs.push_back(std::move(glyph));
+  }
+  return openBdfFont(font, current);
+}
+
 }  // namespace core
 
 namespace core {

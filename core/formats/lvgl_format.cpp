@@ -615,21 +615,8 @@ OpenedFont readLvgl(std::string_view text, const Settings& current) {
   }
 
   // The glyphs as a BDF font keyed by Unicode, its cell the line's height.
-  BdfFont bdf;
-  bdf.lines = fontLine;
-  for (const std::string_view line : headerLines(text)) bdf.comments.emplace_back(1, line);
-  bdf.properties["CHARSET_REGISTRY"] = "\"ISO10646\"";
-  bdf.properties["CHARSET_ENCODING"] = "\"1\"";
-  bdf.properties["FONT_ASCENT"] = toDecimal(lineHeight - baseLine);
-  bdf.properties["FONT_DESCENT"] = toDecimal(baseLine);
-  std::size_t hexSize = 0;
-  for (const auto& [code, id] : characters) {
-    const Struct& g = glyphs[id];
-    hexSize += static_cast<std::size_t>(std::clamp<std::int64_t>(numberOf(g, "box_h"), 0, 255)) *
-               static_cast<std::size_t>((std::clamp<std::int64_t>(numberOf(g, "box_w"), 0, 255) + 7) / 8 * 2);
-  }
-  std::string hex;
-  hex.reserve(hexSize);  // the rows' views stay valid: nothing grows it further
+  std::vector<PixelGlyph> decoded;
+  decoded.reserve(characters.size());
   for (const auto& [code, id] : characters) {
     const Struct& g = glyphs[id];
     const std::int64_t index = numberOf(g, "bitmap_index"), advance = numberOf(g, "adv_w");
@@ -639,36 +626,21 @@ OpenedFont readLvgl(std::string_view text, const Settings& current) {
       fail("whose " + glyphName + " has a box of 0 ... 255 pixels each way and an advance");
     }
     if (index < 0 || index > static_cast<std::int64_t>(bitmap.size())) fail("whose " + glyphName + "'s bitmap lies within the glyph bitmap");
-    const std::vector<std::uint8_t> pixels =
-        bitmapFormat == 0 ? plainPixels(bitmap, static_cast<std::size_t>(index), width, height, bpp, stride)
-                          : compressedPixels(bitmap, static_cast<std::size_t>(index), width, height, bitmapFormat == 1);
-    if (pixels.empty() && width * height > 0) fail("whose " + glyphName + "'s bitmap lies within the glyph bitmap");
+    PixelGlyph& glyph = decoded.emplace_back();
+    glyph.pixels = bitmapFormat == 0 ? plainPixels(bitmap, static_cast<std::size_t>(index), width, height, bpp, stride)
+                                     : compressedPixels(bitmap, static_cast<std::size_t>(index), width, height, bitmapFormat == 1);
+    if (glyph.pixels.empty() && width * height > 0) fail("whose " + glyphName + "'s bitmap lies within the glyph bitmap");
     const std::uint8_t full = static_cast<std::uint8_t>((1 << bpp) - 1);
-    if (std::any_of(pixels.begin(), pixels.end(), [&](std::uint8_t p) { return p != 0 && p != full; })) {
+    if (std::any_of(glyph.pixels.begin(), glyph.pixels.end(), [&](std::uint8_t p) { return p != 0 && p != full; })) {
       fail("of 1 bit per pixel, not " + toDecimal(bpp) + ": " + glyphName + " has shades of grey, which a table does not hold");
     }
-    BdfGlyph glyph;
-    glyph.encoding = code;
+    glyph.code = code;
     glyph.advance = (advance + 8) >> 4;
-    glyph.hasBox = true;
-    glyph.line = fontLine;
-    glyph.width = width, glyph.height = height, glyph.left = numberOf(g, "ofs_x"), glyph.bottom = numberOf(g, "ofs_y");
-    for (std::int64_t y = 0; y < height; ++y) {
-      const std::size_t rowStart = hex.size();
-      for (std::int64_t byte = 0; byte < (width + 7) / 8; ++byte) {
-        unsigned value = 0;
-        for (std::int64_t b = 0; b < 8 && 8 * byte + b < width; ++b) {
-          if (pixels[static_cast<std::size_t>(y * width + 8 * byte + b)]) value |= 0x80u >> b;
-        }
-        hex += "0123456789ABCDEF"[value >> 4];
-        hex += "0123456789ABCDEF"[value & 15];
-      }
-      glyph.rows.push_back(std::string_view(hex).substr(rowStart, hex.size() - rowStart));
-    }
-    bdf.glyphs.push_back(std::move(glyph));
+    glyph.width = static_cast<int>(width), glyph.height = static_cast<int>(height);
+    glyph.left = numberOf(g, "ofs_x"), glyph.bottom = numberOf(g, "ofs_y");
   }
-  if (bdf.glyphs.empty()) fail("with a character");
-  OpenedFont opened = openBdfFont(bdf, current);
+  if (decoded.empty()) fail("with a character");
+  OpenedFont opened = openPixelGlyphs(decoded, lineHeight - baseLine, baseLine, headerLines(text), {}, fontLine, current);
   opened.options.name = name;
   opened.options.bdfEncoding = BdfEncoding::Unicode;
   opened.options.lvglCompress = bitmapFormat != 0;

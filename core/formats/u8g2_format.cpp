@@ -471,7 +471,7 @@ void appendLiteral(std::string_view literal, std::vector<std::uint8_t>& out, std
 class BitReader {
  public:
   BitReader(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t end) : bytes_(bytes), at_(from), end_(end) {}
-  bool has(int bits) const { return (at_ - 0) * 8 + static_cast<std::size_t>(used_) + static_cast<std::size_t>(bits) <= end_ * 8; }
+  bool has(int bits) const { return at_ * 8 + static_cast<std::size_t>(used_) + static_cast<std::size_t>(bits) <= end_ * 8; }
   unsigned get(int bits) {
     unsigned value = 0;
     for (int i = 0; i < bits; ++i) {
@@ -487,12 +487,6 @@ class BitReader {
   std::size_t at_;
   int used_ = 0;
   std::size_t end_;
-};
-
-struct DecodedGlyph {
-  unsigned code = 0;
-  int width = 0, height = 0, left = 0, bottom = 0, advance = 0;
-  std::vector<std::uint8_t> pixels;  // width x height, top row first
 };
 
 struct DecodedFont {
@@ -552,7 +546,7 @@ OpenedFont readU8g2Named(std::string_view text, const Settings& current, std::st
     fail("whose header gives fields of 0 ... 8 bits (offsets and advances 1 ... 8)");
   }
 
-  std::vector<DecodedGlyph> glyphs;
+  std::vector<PixelGlyph> glyphs;
   const auto decode = [&](unsigned code, std::size_t from, std::size_t end) {
     const std::string glyphName = "U+" + [&] {
       std::string hex;
@@ -561,13 +555,14 @@ OpenedFont readU8g2Named(std::string_view text, const Settings& current, std::st
     }();
     BitReader reader(bytes, from, end);
     if (!reader.has(bits.header())) fail("whose glyph " + glyphName + " holds its fields");
-    DecodedGlyph glyph;
+    PixelGlyph glyph;
     glyph.code = code;
     glyph.width = static_cast<int>(reader.get(bits.width));
     glyph.height = static_cast<int>(reader.get(bits.height));
     glyph.left = reader.getSigned(bits.left);
     glyph.bottom = reader.getSigned(bits.bottom);
     glyph.advance = reader.getSigned(bits.advance);
+    if (glyph.width == 0) glyph.height = 0, glyph.left = glyph.bottom = 0;  // nothing drawn: no box
     if (glyph.width > 0) {
       glyph.pixels.assign(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height), 0);
       const std::size_t box = glyph.pixels.size();
@@ -640,10 +635,9 @@ OpenedFont readU8g2Named(std::string_view text, const Settings& current, std::st
   }
 
   // The glyphs as a BDF font keyed by Unicode, its cell from the highest to the lowest ink.
-  BdfFont font;
-  font.lines = source.line;
   // The comment just above the font (none of another declaration between): this program's says
   // what the font was made from.
+  std::vector<std::string_view> comments;
   std::size_t declarationAt = 0;
   for (std::size_t line = 1; line < source.line && declarationAt != std::string_view::npos; ++line) {
     declarationAt = text.find('\n', declarationAt);
@@ -652,54 +646,21 @@ OpenedFont readU8g2Named(std::string_view text, const Settings& current, std::st
   const std::size_t commentEnd = declarationAt == std::string_view::npos ? declarationAt : text.rfind("*/", declarationAt);
   if (commentEnd != std::string_view::npos && text.substr(commentEnd, declarationAt - commentEnd).find(';') == std::string_view::npos) {
     const std::size_t commentStart = text.rfind("/*", commentEnd);
-    if (commentStart != std::string_view::npos) {
-      for (const std::string_view line : headerLines(text.substr(commentStart))) font.comments.emplace_back(1, line);
-    }
+    if (commentStart != std::string_view::npos) comments = headerLines(text.substr(commentStart));
   }
+  // bdfconv's comment names the font it converted: an XLFD name.
+  std::string_view fontName;
   if (const std::size_t named = text.find("Fontname: "); named != std::string_view::npos && named < text.find("*/")) {
     const std::size_t end = text.find('\n', named);
-    font.name = text.substr(named + 10, end == std::string_view::npos ? std::string_view::npos : end - named - 10);
+    fontName = text.substr(named + 10, end == std::string_view::npos ? std::string_view::npos : end - named - 10);
   }
   std::int64_t ascent = 0, descent = 0;
-  std::size_t hexSize = 0;
-  for (const DecodedGlyph& g : glyphs) {
+  for (const PixelGlyph& g : glyphs) {
     if (g.width == 0) continue;
     ascent = std::max<std::int64_t>(ascent, g.bottom + g.height);
     descent = std::max<std::int64_t>(descent, -g.bottom);
-    hexSize += static_cast<std::size_t>(g.height) * static_cast<std::size_t>((g.width + 7) / 8 * 2);
   }
-  font.properties["CHARSET_REGISTRY"] = "\"ISO10646\"";
-  font.properties["CHARSET_ENCODING"] = "\"1\"";
-  font.properties["FONT_ASCENT"] = toDecimal(ascent);
-  font.properties["FONT_DESCENT"] = toDecimal(descent);
-  std::string hex;
-  hex.reserve(hexSize);  // the rows' views stay valid: nothing grows it further
-  for (const DecodedGlyph& g : glyphs) {
-    BdfGlyph glyph;
-    glyph.encoding = g.code;
-    glyph.advance = std::max(g.advance, 0);
-    glyph.hasBox = true;
-    glyph.line = source.line;
-    if (g.width > 0) {
-      glyph.width = g.width, glyph.height = g.height, glyph.left = g.left, glyph.bottom = g.bottom;
-      const int rowBytes = (g.width + 7) / 8;
-      for (int y = 0; y < g.height; ++y) {
-        const std::size_t rowStart = hex.size();
-        for (int byte = 0; byte < rowBytes; ++byte) {
-          unsigned value = 0;
-          for (int b = 0; b < 8; ++b) {
-            const int x = 8 * byte + b;
-            if (x < g.width && g.pixels[static_cast<std::size_t>(y * g.width + x)]) value |= 0x80u >> b;
-          }
-          hex += "0123456789ABCDEF"[value >> 4];
-          hex += "0123456789ABCDEF"[value & 15];
-        }
-        glyph.rows.push_back(std::string_view(hex).substr(rowStart, hex.size() - rowStart));
-      }
-    }
-    font.glyphs.push_back(std::move(glyph));
-  }
-  OpenedFont opened = openBdfFont(font, current);
+  OpenedFont opened = openPixelGlyphs(glyphs, ascent, descent, comments, fontName, source.line, current);
   opened.options.name = source.name;
   opened.options.bdfEncoding = BdfEncoding::Unicode;
   if (fonts.size() > 1) {
