@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 
 #include "core/text/error.h"
 #include "core/document/table_edits.h"
@@ -236,6 +237,19 @@ TEST(FontReading, BrokenFilesSayWhereAndWhat) {
   EXPECT_TRUE(nothing.edit.empty());
 }
 
+// Each text fails to open as `fileName` with its message.
+void expectRefused(std::span<const std::pair<std::string, std::string>> cases, std::string_view fileName) {
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(expected);
+    try {
+      openFontText(text, Settings{}, fileName);
+      ADD_FAILURE() << "opened";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+  }
+}
+
 // u8g2 fonts that break the format, as a hostile file would: each fails with one message naming
 // the file and what is wrong, and nothing opens.
 TEST(FontReading, BrokenU8g2FontsSayWhatIsWrong) {
@@ -279,15 +293,7 @@ TEST(FontReading, BrokenU8g2FontsSayWhatIsWrong) {
       {font(unicode, {{32, 0x0F}}), message + "whose jump table leads to glyph 1040"},  // past it, to the end
       {font(unicode, {{31, 0}, {32, 1}, {35, 0}, {36, 2}}), message + "whose jump table leads to glyph 1040"},  // no 0xFFFF: off the end
   };
-  for (const auto& [text, expected] : cases) {
-    SCOPED_TRACE(expected);
-    try {
-      openFontText(text, Settings{}, "f.c");
-      ADD_FAILURE() << "opened";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.what(), expected);
-    }
-  }
+  expectRefused(cases, "f.c");
 }
 
 // LVGL fonts that break the format, as a hostile file would: one message naming the file and what
@@ -330,15 +336,7 @@ TEST(FontReading, BrokenLvglFontsSayWhatIsWrong) {
       {"#include \"lvgl.h\"\nstatic const lv_font_fmt_txt_dsc_t f_dsc = {.bpp = 1};\n",
        "f.c, line 3: expected an LVGL font: a lv_font_fmt_txt_dsc_t and the lv_font_t that names it"},
   };
-  for (const auto& [text, expected] : cases) {
-    SCOPED_TRACE(expected);
-    try {
-      openFontText(text, Settings{}, "f.c");
-      ADD_FAILURE() << "opened";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.what(), expected);
-    }
-  }
+  expectRefused(cases, "f.c");
 }
 
 // What an export says of its font is no code: a name that reads like another format's marks,

@@ -346,25 +346,44 @@ int main(void) {
   }
 }
 
-// A Unicode glyph set (a German and Russian UI with symbols no code page holds together): gfx
-// with one record a character, drawn by a program as Adafruit GFX reads the structures, and its
-// decoder, compiled and run, turning every string of the set into the characters' codes and what
-// the set lacks into its '?'; the same header compiles for the AVR.
-TEST_F(FormatClients, UnicodeSetsDrawAndDecodeTheirCharacters) {
-  const std::u32string characters = U"Temperatur: 21,5 °C ✓ Grüße äöüß € Привет Ёё №→";
+// A table captured from DejaVu Sans at `size` pt in a cell of `fontY` x 16: a Unicode set of
+// `characters`, or Windows-1251 32 ... 255 where there are none.
+core::Document capturedDejaVu(int size, int fontY, std::u32string_view characters = {}) {
   core::Document document;
   core::Settings settings = document.settings();
   settings.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  settings.size.set(12);
-  settings.fontY.set(18);
+  settings.size.set(size);
+  settings.fontY.set(fontY);
   settings.fontXMax.set(16);
-  core::setGlyphSet(settings, characters);
-  const std::u32string set = settings.glyphSet;
+  if (!characters.empty()) core::setGlyphSet(settings, characters);
   document.apply({settings, {}});
   render::FreeTypeRasterizer rasterizer;
   core::refresh(document, rasterizer);
   document.apply(core::captureEdit(document.settings(), rasterizer));
   document.apply(core::normaliseEdit(document));
+  return document;
+}
+
+// 959 characters: Latin, Greek, Cyrillic, arrows, box drawing; more than one byte numbers, and
+// more than a u8g2 jump table's block of 101 above code 255.
+std::u32string largeSet() {
+  std::u32string characters;
+  for (const char* range : {"U+0020-U+007E", "U+00A0-U+017F", "U+0370-U+03FF", "U+0400-U+04FF", "U+2190-U+21FF", "U+2500-U+257F"}) {
+    characters += core::codePointRange(range);
+  }
+  return characters;
+}
+
+// A table captured from DejaVu Sans at 10 pt, 16 x 16: Windows-1251 32 ... 255 or the large set.
+core::Document dejaVuDocument(bool large) { return large ? capturedDejaVu(10, 16, largeSet()) : capturedDejaVu(10, 16); }
+
+// A Unicode glyph set (a German and Russian UI with symbols no code page holds together): gfx
+// with one record a character, drawn by a program as Adafruit GFX reads the structures, and its
+// decoder, compiled and run, turning every string of the set into the characters' codes and what
+// the set lacks into its '?'; the same header compiles for the AVR.
+TEST_F(FormatClients, UnicodeSetsDrawAndDecodeTheirCharacters) {
+  const core::Document document = capturedDejaVu(12, 18, U"Temperatur: 21,5 °C ✓ Grüße äöüß € Привет Ёё №→");
+  const std::u32string set = document.settings().glyphSet;
   ASSERT_EQ(set.find(U'?'), std::u32string::npos);  // the replacement is then the first glyph
   core::ExportOptions options;
   options.name = "ui";
@@ -431,24 +450,9 @@ int main(void) {
 // for an AVR; bdf keys each glyph by its code point, as FreeType draws it; both read back as the
 // set; gfx refuses it, naming the formats that take it.
 TEST_F(FormatClients, LargeSetsGoToCWithTwoByteCodesAndToBdfByCodePoint) {
-  std::u32string characters;
-  for (const char* range : {"U+0020-U+007E", "U+00A0-U+017F", "U+0370-U+03FF", "U+0400-U+04FF", "U+2190-U+21FF", "U+2500-U+257F"}) {
-    characters += core::codePointRange(range);
-  }
-  core::Document document;
-  core::Settings settings = document.settings();
-  settings.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  settings.size.set(10);
-  settings.fontY.set(16);
-  settings.fontXMax.set(16);
-  core::setGlyphSet(settings, characters);
-  const std::u32string set = settings.glyphSet;
+  const core::Document document = dejaVuDocument(true);
+  const std::u32string set = document.settings().glyphSet;
   ASSERT_EQ(set.size(), 959u);
-  document.apply({settings, {}});
-  render::FreeTypeRasterizer rasterizer;
-  core::refresh(document, rasterizer);
-  document.apply(core::captureEdit(document.settings(), rasterizer));
-  document.apply(core::normaliseEdit(document));
   ASSERT_EQ(document.settings().characterCount(), 959);
 
   core::ExportOptions options;
@@ -551,29 +555,6 @@ std::string drawnGlyphs(const core::Document& document, int baseline) {
   return text;
 }
 
-// A table captured from DejaVu Sans: a code page's (Windows-1251, 32 ... 255) or a Unicode set of
-// 959 characters, more than a u8g2 jump table's block of 101 above code 255.
-core::Document dejaVuDocument(bool largeSet) {
-  core::Document document;
-  core::Settings settings = document.settings();
-  settings.fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  settings.size.set(10);
-  settings.fontY.set(16);
-  settings.fontXMax.set(16);
-  if (largeSet) {
-    std::u32string characters;
-    for (const char* range : {"U+0020-U+007E", "U+00A0-U+017F", "U+0370-U+03FF", "U+0400-U+04FF", "U+2190-U+21FF", "U+2500-U+257F"}) {
-      characters += core::codePointRange(range);
-    }
-    core::setGlyphSet(settings, characters);
-  }
-  document.apply({settings, {}});
-  render::FreeTypeRasterizer rasterizer;
-  core::refresh(document, rasterizer);
-  document.apply(core::captureEdit(document.settings(), rasterizer));
-  document.apply(core::normaliseEdit(document));
-  return document;
-}
 
 // u8g2: its own library, on its in-memory display, draws every glyph of the u8g2 export as the
 // table holds it (u8g2_DrawGlyph by character, its advance the glyph's width, nothing outside the
@@ -816,7 +797,6 @@ TEST_F(FormatClients, LvglFontsDrawInLvglAndReadBack) {
 #else
   if (!fs::exists(LV_FONT_CONV)) FAIL() << "lv_font_conv is missing: ./rasterfont.sh test installs it (" LV_FONT_CONV ")";
   const core::Document document = dejaVuDocument(true);
-  const core::Settings& settings = document.settings();
   core::ExportOptions options;
   options.name = "ours";
   options.baseline = 12;
@@ -884,7 +864,6 @@ TEST_F(FormatClients, LvglFontsDrawInLvglAndReadBack) {
     std::printf("LVGL arrays of lv_font_conv's font: %u bytes; written again by this program: %u (budget %ld)\n", theirsArrays,
                 againArrays, oursBytes);
   }
-  (void)settings;
 #endif
 }
 
