@@ -61,6 +61,15 @@ class GlyphTable {
     if (!inside(column, row) || static_cast<std::size_t>(row) > rows_.size()) return 0;
     return rows_[static_cast<std::size_t>(row - 1)].firstWord(static_cast<std::size_t>(column - kWidthColumn));
   }
+  // The same columns as mask() reads them: throws for an empty cell.
+  std::uint64_t maskFirstColumns(int row, int pixelRow) const {
+    const int column = kFirstMaskColumn + pixelRow;
+    const auto at = static_cast<std::size_t>(column - kWidthColumn);
+    if (!inside(column, row) || static_cast<std::size_t>(row) > rows_.size() || !rows_[static_cast<std::size_t>(row - 1)].written(at)) {
+      throwNotAnInteger("");
+    }
+    return rows_[static_cast<std::size_t>(row - 1)].firstWord(at);
+  }
   RowMask mask(int row, int pixelRow) const {
     const Cell value = cell(kFirstMaskColumn + pixelRow, row);
     if (!value) throwNotAnInteger("");

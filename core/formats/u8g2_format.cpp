@@ -17,9 +17,9 @@
 #include <array>
 #include <bit>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +31,7 @@
 #include "core/formats/c_source_reading.h"
 #include "core/formats/export_text.h"
 #include "core/formats/source_tokens.h"
+#include "core/formats/u8g2_runs.h"
 #include "core/text/decimal.h"
 #include "core/text/error.h"
 
@@ -46,62 +47,42 @@ struct Glyph {
   int width = 0, height = 0;   // the ink's box
   int left = 0, bottom = 0;    // from the pen, the bottom up from the baseline
   int advance = 0;
-  std::vector<unsigned> runs;  // 0s, 1s, 0s ... of the box, top row first
+  std::uint32_t firstPair = 0, endPair = 0;  // its pairs of runs in the font's
 };
 
-int unsignedBits(unsigned value) {
-  int bits = 0;
-  for (; value != 0; value >>= 1) ++bits;
-  return bits;
-}
+int unsignedBits(unsigned value) { return std::bit_width(value); }
 int signedBits(int value) { return value < 0 ? unsignedBits(static_cast<unsigned>(-value - 1)) + 1 : unsignedBits(static_cast<unsigned>(value)) + 1; }
 
-// A glyph's runs laid into `writer` (its add(bits, value)) with fields of `zeros` and `ones` bits.
-template <typename Writer>
-void layRuns(const std::vector<unsigned>& runs, int zeros, int ones, Writer& writer) {
-  const auto emit = [&writer](int bits, unsigned value) { writer.add(bits, value); };
-  const unsigned maxZeros = (1u << zeros) - 1, maxOnes = (1u << ones) - 1;
-  bool first = true;
-  unsigned last0 = 0, last1 = 1;
-  const auto pair = [&](unsigned a, unsigned b) {
-    if (!first && a == last0 && b == last1) return emit(1, 1);
-    if (!first) emit(1, 0);
-    emit(zeros, a);
-    emit(ones, b);
-    first = false, last0 = a, last1 = b;
-  };
-  for (std::size_t i = 0; i < runs.size(); i += 2) {
-    unsigned a = runs[i], b = i + 1 < runs.size() ? runs[i + 1] : 0;
-    for (; a > maxZeros; a -= maxZeros) pair(maxZeros, 0);
-    for (; b > maxOnes; b -= maxOnes, a = 0) pair(a, maxOnes);
-    if (a != 0 || b != 0) pair(a, b);
-  }
-  emit(1, 0);  // the end: no repeat
-}
-
 // A glyph record's bits, the lowest first, into a buffer of a record's most bytes; a record that
-// outgrows it is only counted.
+// outgrows it is only counted. Bits gather in a word and go out four bytes at a time.
 class RecordBits {
  public:
+  // `bits` up to 32.
   [[gnu::always_inline]] void add(int bits, unsigned value) {
-    pending_ |= static_cast<std::uint64_t>(value & ((1u << bits) - 1)) << used_;
+    pending_ |= static_cast<std::uint64_t>(value & static_cast<unsigned>((std::uint64_t{1} << bits) - 1)) << used_;
     used_ += bits;
-    for (; used_ >= 8; used_ -= 8, pending_ >>= 8) {
-      if (size_ < bytes_.size()) bytes_[size_] = static_cast<std::uint8_t>(pending_);
-      ++size_;
+    if (used_ >= 32) {
+      if (size_ + 4 <= kMaxBytes) {
+        for (std::size_t i = 0; i < 4; ++i) bytes_[size_ + i] = static_cast<std::uint8_t>(pending_ >> (8 * i));
+      }
+      size_ += 4, pending_ >>= 32, used_ -= 32;
     }
   }
   // The last bits, on a byte of their own.
   void finish() {
-    if (used_ > 0) add(8 - used_, 0);
+    for (; used_ > 0; used_ = std::max(used_ - 8, 0), pending_ >>= 8) {
+      if (size_ < kMaxBytes) bytes_[size_] = static_cast<std::uint8_t>(pending_);
+      ++size_;
+    }
   }
   std::size_t size() const { return size_; }
   const std::uint8_t* data() const { return bytes_.data(); }
 
  private:
-  std::array<std::uint8_t, 256> bytes_;
+  static constexpr std::size_t kMaxBytes = 256;
+  std::array<std::uint8_t, kMaxBytes> bytes_;
   std::size_t size_ = 0;
-  std::uint64_t pending_ = 0;  // bits not yet in a whole byte
+  std::uint64_t pending_ = 0;  // bits not yet written
   int used_ = 0;
 };
 
@@ -110,11 +91,26 @@ struct FieldBits {
   int header() const { return width + height + left + bottom + advance; }
 };
 
-std::vector<Glyph> glyphsOf(const Document& document, const ExportOptions& options) {
+// The glyphs, sorted by code, and the pairs of runs of their boxes.
+struct Glyphs {
+  std::vector<Glyph> glyphs;
+  std::vector<RunPair> pairs;
+};
+
+Glyphs glyphsOf(const Document& document, const ExportOptions& options) {
   const Settings& settings = document.settings();
   const GlyphTable& table = document.table();
   const int baseline = baselineRow(document, options);
-  std::vector<Glyph> glyphs;
+  Glyphs font;
+  font.glyphs.reserve(static_cast<std::size_t>(settings.characterCount()));
+  // About a pair a row of a small font; more grow as found.
+  font.pairs.reserve(std::min<std::size_t>(static_cast<std::size_t>(settings.characterCount()) * static_cast<std::size_t>(settings.fontY) * 2, std::size_t{1} << 20));
+  BoxBits bits;
+  // A font up to 64 pixels wide reads each row's first word; a wider one its rows' cells.
+  const bool narrow = settings.fontXMax <= 64;
+  const std::uint64_t shape = settings.fontXMax >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << settings.fontXMax) - 1;
+  std::array<std::uint64_t, GlyphTable::kMaxPixelRows> narrowRows{};
+  std::vector<RowMask> wideRows(narrow ? 0 : static_cast<std::size_t>(settings.fontY));
   for (int row = 1; row <= settings.characterCount(); ++row) {
     const char32_t character = characterOfRow(settings, row);
     if (character == kNoCharacter) continue;
@@ -126,153 +122,75 @@ std::vector<Glyph> glyphsOf(const Document& document, const ExportOptions& optio
     glyph.row = row;
     glyph.code = static_cast<unsigned>(character);
     glyph.advance = table.width(row);
-    if (const auto box = inkBox(document, row)) {
-      glyph.width = box->width, glyph.height = box->height, glyph.left = box->left;
-      glyph.bottom = baseline - box->top - box->height;
-      // Runs found 64 columns at a time: the next column unlike the run's is the lowest set bit
-      // of the columns (inverted in a run of ink).
-      bool ink = false;
-      unsigned run = 0;
-      glyph.runs.reserve(static_cast<std::size_t>(box->height) * 4);
-      // A box within the first 64 columns (any font up to 64 pixels wide) reads its rows' first
-      // words, without copying their cells.
-      const bool narrow = box->left + box->width <= 64;
-      for (int y = box->top; y < box->top + box->height; ++y) {
-        const RowMask mask = narrow ? RowMask() : table.mask(row, y);
-        const std::uint64_t first = narrow ? table.firstColumns(row, y) : 0;
+    glyph.firstPair = static_cast<std::uint32_t>(font.pairs.size());
+    // The ink's box, then its pixels as one stream of bits.
+    std::optional<InkBox> box;
+    bits.clear();
+    if (narrow) {
+      std::uint64_t columns = 0;
+      int top = -1, bottom = -1;
+      for (int y = 0; y < settings.fontY; ++y) {
+        const std::uint64_t r = narrowRows[static_cast<std::size_t>(y)] = table.maskFirstColumns(row, y) & shape;
+        if (r == 0) continue;
+        if (top < 0) top = y;
+        bottom = y, columns |= r;
+      }
+      if (top >= 0) {
+        const int left = std::countr_zero(columns);
+        box = InkBox{left, top, 64 - std::countl_zero(columns) - left, bottom - top + 1};
+        for (int y = top; y <= bottom; ++y) bits.add(narrowRows[static_cast<std::size_t>(y)] >> left, box->width);
+      }
+    } else {
+      InkBoxScan scan;
+      for (int y = 0; y < settings.fontY; ++y) {
+        wideRows[static_cast<std::size_t>(y)] = table.mask(row, y).cutTo(settings.fontXMax);
+        scan.add(y, wideRows[static_cast<std::size_t>(y)]);
+      }
+      box = scan.box();
+      for (int y = box ? box->top : 0; box && y < box->top + box->height; ++y) {
         for (int x = box->left; x < box->left + box->width; x += 64) {
-          const int n = std::min(64, box->left + box->width - x);
-          const std::uint64_t all = narrow ? first >> x : mask.bitsAt(x);
-          const std::uint64_t columns = n < 64 ? all & ((std::uint64_t{1} << n) - 1) : all;
-          for (int i = 0; i < n;) {
-            const std::uint64_t unlike = (ink ? ~columns : columns) >> i;
-            const int same = std::min(unlike == 0 ? 64 - i : std::countr_zero(unlike), n - i);
-            run += static_cast<unsigned>(same), i += same;
-            if (i < n) glyph.runs.push_back(run), ink = !ink, run = 0;
-          }
+          bits.add(wideRows[static_cast<std::size_t>(y)].bitsAt(x), std::min(64, box->left + box->width - x));
         }
       }
-      glyph.runs.push_back(run);
     }
+    if (box) {
+      glyph.width = box->width, glyph.height = box->height, glyph.left = box->left;
+      glyph.bottom = baseline - box->top - box->height;
+      bits.appendPairs(font.pairs);
+    }
+    glyph.endPair = static_cast<std::uint32_t>(font.pairs.size());
     // u8g2 reads the box's size as bytes and its offsets and the advance as signed bytes.
     if (glyph.width > 255) refuse("holds a glyph's box up to 255 pixels wide");
     if (glyph.advance < 0 || glyph.advance > 127) refuse("holds an advance in 0 ... 127 (a signed byte)");
     if (glyph.left > 127) refuse("holds a box's left offset in -128 ... 127 (a signed byte)");
     if (glyph.bottom < -128 || glyph.bottom > 127) refuse("holds a box's offset from the baseline in -128 ... 127 (a signed byte)");
-    glyphs.push_back(std::move(glyph));
+    font.glyphs.push_back(glyph);
   }
-  std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.code < b.code; });
-  return glyphs;
+  const auto byCode = [](const Glyph& a, const Glyph& b) { return a.code < b.code; };
+  if (!std::is_sorted(font.glyphs.begin(), font.glyphs.end(), byCode)) std::sort(font.glyphs.begin(), font.glyphs.end(), byCode);
+  return font;
 }
 
-// The emitted pairs of one pair of runs (a 0s, b 1s) with fields of `zeros` and `ones` bits, as
-// layRuns splits it: how many, how many of them repeat the one before, the first and the last.
-struct Split {
-  int count = 0, repeats = 0;
-  std::uint32_t first = 0, last = 0;
-};
-Split splitOf(std::uint32_t pair, int zeros, int ones) {
-  const unsigned maxZeros = (1u << zeros) - 1, maxOnes = (1u << ones) - 1;
-  unsigned a = pair >> 16, b = pair & 0xFFFF;
-  Split split;
-  bool any = false;
-  const auto add = [&](unsigned x, unsigned y, int times) {
-    if (times <= 0) return;
-    const std::uint32_t emitted = x << 16 | y;
-    split.repeats += times - 1 + (any && emitted == split.last ? 1 : 0);
-    if (!any) split.first = emitted;
-    split.last = emitted, split.count += times, any = true;
-  };
-  const int zeroPairs = a > maxZeros ? static_cast<int>((a - 1) / maxZeros) : 0;
-  add(maxZeros, 0, zeroPairs);
-  a -= static_cast<unsigned>(zeroPairs) * maxZeros;
-  const int onePairs = b > maxOnes ? static_cast<int>((b - 1) / maxOnes) : 0;
-  if (onePairs > 0) {
-    add(a, maxOnes, 1);
-    add(0, maxOnes, onePairs - 1);
-    a = 0;
-  }
-  b -= static_cast<unsigned>(onePairs) * maxOnes;
-  if (a != 0 || b != 0) add(a, b, 1);
-  return split;
-}
-
-// The widths of the run fields that make the font smallest, as u8g2's converter weighs them (0s
-// in 2 ... 8 bits, 1s in 2 ... 6, the fewest bits of all glyphs, the first of equals), so that the
-// font is the converter's own size. Weighed from histograms, not glyph by glyph: of the pairs of
-// runs, and of the neighbouring pairs that a split can make repeat one another (a repeat costs 1
-// bit, not 1 + both fields).
-std::pair<int, int> runFieldBits(const std::vector<Glyph>& glyphs) {
-  // Each distinct pair of runs gets a place in `pairs`: pairs of short runs (the most) found in a
-  // table, the rest in a map.
-  std::vector<std::uint32_t> shortPlace(std::size_t{1} << 16, UINT32_MAX);
-  std::unordered_map<std::uint32_t, std::uint32_t> longPlace;
-  std::vector<std::pair<std::uint32_t, long>> pairs;  // the pair and how often it comes
-  const auto placeOf = [&](std::uint32_t pair) {
-    std::uint32_t& place = (pair >> 16) < 256 && (pair & 0xFFFF) < 256 ? shortPlace[(pair >> 16) << 8 | (pair & 0xFF)]
-                                                                       : longPlace.try_emplace(pair, UINT32_MAX).first->second;
-    if (place == UINT32_MAX) place = static_cast<std::uint32_t>(pairs.size()), pairs.emplace_back(pair, 0);
-    ++pairs[place].second;
-    return place;
-  };
-  // Places of (before, after) that may repeat: of pairs neither longer than 3 (the shortest
-  // fields' most), each is its own emitted pair, and only an equal neighbour repeats it.
-  std::vector<std::uint64_t> following;
-  for (const Glyph& g : glyphs) {
-    std::uint32_t before = 0, beforeAt = 0;
-    for (std::size_t i = 0; i < g.runs.size(); i += 2) {
-      const std::uint32_t pair = g.runs[i] << 16 | (i + 1 < g.runs.size() ? g.runs[i + 1] : 0);
-      const std::uint32_t at = placeOf(pair);
-      const bool splits = (pair >> 16) > 3 || (pair & 0xFFFF) > 3 || (before >> 16) > 3 || (before & 0xFFFF) > 3;
-      if (i > 0 && (splits || pair == before)) following.push_back(std::uint64_t{beforeAt} << 32 | at);
-      before = pair, beforeAt = at;
-    }
-  }
-  // Counted in a square of places where there are few of them (as glyphs have), else sorted.
-  std::vector<std::pair<std::uint64_t, long>> neighbours;
-  const std::size_t places = pairs.size();
-  if (places <= 1024) {
-    std::vector<long> counts(places * places, 0);
-    for (const std::uint64_t both : following) ++counts[(both >> 32) * places + (both & 0xFFFFFFFF)];
-    for (std::size_t k = 0; k < counts.size(); ++k) {
-      if (counts[k] != 0) neighbours.emplace_back(std::uint64_t{k / places} << 32 | (k % places), counts[k]);
-    }
-  } else {
-    std::sort(following.begin(), following.end());
-    for (const std::uint64_t both : following) {
-      if (neighbours.empty() || neighbours.back().first != both) neighbours.emplace_back(both, 0);
-      ++neighbours.back().second;
-    }
-  }
-  std::vector<Split> splits(pairs.size());
-  int bestZeros = 2, bestOnes = 2;
-  long fewest = -1;
-  for (int z = 2; z <= 8; ++z) {
-    for (int o = 2; o <= 6; ++o) {
-      long bits = 0;
-      for (std::size_t k = 0; k < pairs.size(); ++k) {
-        const Split& split = splits[k] = splitOf(pairs[k].first, z, o);
-        bits += pairs[k].second * ((split.count - split.repeats) * long{1 + z + o} + split.repeats);
-      }
-      for (const auto& [both, count] : neighbours) {
-        if (splits[static_cast<std::uint32_t>(both)].first == splits[both >> 32].last) bits -= count * (z + o);
-      }
-      if (fewest < 0 || bits < fewest) fewest = bits, bestZeros = z, bestOnes = o;
-    }
-  }
-  return {bestZeros, bestOnes};
+RunFieldWidths runFieldWidths(const Glyphs& font) {
+  std::vector<std::uint32_t> starts;
+  starts.reserve(font.glyphs.size() + 1);
+  // The glyphs' pairs lie in the table's order, one glyph's after another's.
+  for (const Glyph& g : font.glyphs) starts.push_back(g.firstPair);
+  std::sort(starts.begin(), starts.end());
+  starts.push_back(static_cast<std::uint32_t>(font.pairs.size()));
+  return smallestRunFields(font.pairs, starts);
 }
 
 // The glyph's record: code, length, fields, runs.
-void appendRecord(std::vector<std::uint8_t>& out, const Glyph& glyph, const FieldBits& bits, int zeros, int ones,
-                  const Settings& settings) {
+void appendRecord(std::vector<std::uint8_t>& out, const Glyph& glyph, std::span<const RunPair> pairs, const FieldBits& bits,
+                  RunFieldWidths widths, const Settings& settings) {
   RecordBits writer;
   writer.add(bits.width, static_cast<unsigned>(glyph.width));
   writer.add(bits.height, static_cast<unsigned>(glyph.height));
   writer.add(bits.left, static_cast<unsigned>(glyph.left + (1 << (bits.left - 1))));
   writer.add(bits.bottom, static_cast<unsigned>(glyph.bottom + (1 << (bits.bottom - 1))));
   writer.add(bits.advance, static_cast<unsigned>(glyph.advance + (1 << (bits.advance - 1))));
-  layRuns(glyph.runs, zeros, ones, writer);
+  layRuns(pairs.subspan(glyph.firstPair, glyph.endPair - glyph.firstPair), widths, writer);
   writer.finish();
   const std::size_t length = (glyph.code > 255 ? 3 : 2) + writer.size();
   if (length > 255) {
@@ -294,7 +212,10 @@ struct Encoded {
 Encoded encode(const Document& document, const ExportOptions& options) {
   const Settings& settings = document.settings();
   Encoded encoded;
-  encoded.glyphs = glyphsOf(document, options);
+  Glyphs font = glyphsOf(document, options);
+  // The run fields' widths that make the font smallest.
+  const RunFieldWidths widths = runFieldWidths(font);
+  encoded.glyphs = std::move(font.glyphs);
   const std::vector<Glyph>& glyphs = encoded.glyphs;
   FieldBits bits;
   bool first = true;
@@ -315,8 +236,6 @@ Encoded encode(const Document& document, const ExportOptions& options) {
       boxTop = std::max(boxTop, g.bottom + g.height);
     }
   }
-  // The run fields' widths that make the font smallest, in whole bytes a record.
-  const auto [zeros, ones] = runFieldBits(glyphs);
   const auto find = [&](unsigned code) { return std::find_if(glyphs.begin(), glyphs.end(), [&](const Glyph& g) { return g.code == code; }); };
   const auto ascentOf = [&](unsigned code) { const auto g = find(code); return g == glyphs.end() ? 0 : g->bottom + g->height; };
   const auto descentOf = [&](unsigned code) { const auto g = find(code); return g == glyphs.end() ? 0 : g->bottom; };
@@ -328,7 +247,7 @@ Encoded encode(const Document& document, const ExportOptions& options) {
   std::vector<std::uint8_t>& out = encoded.bytes;
   out.reserve(glyphs.size() * 48 + 64);
   const auto byte = [](int value) { return static_cast<std::uint8_t>(value & 0xFF); };
-  out = {byte(static_cast<int>(glyphs.size())), 0, byte(zeros), byte(ones), byte(bits.width), byte(bits.height), byte(bits.left),
+  out = {byte(static_cast<int>(glyphs.size())), 0, byte(widths.zeros), byte(widths.ones), byte(bits.width), byte(bits.height), byte(bits.left),
          byte(bits.bottom), byte(bits.advance), byte(boxRight - boxLeft), byte(boxTop - boxBottom), byte(boxLeft), byte(boxBottom),
          byte(ascentA), byte(descentOf('g')), byte(ascentParen), byte(descentParen), 0, 0, 0, 0, 0, 0};
   const auto setWord = [&](std::size_t at, std::size_t value) {
@@ -339,7 +258,7 @@ Encoded encode(const Document& document, const ExportOptions& options) {
     const std::size_t at = out.size();
     if (glyphs[index].code == 'A') setWord(17, at - kHeaderBytes);
     if (glyphs[index].code == 'a') setWord(19, at - kHeaderBytes);
-    appendRecord(out, glyphs[index], bits, zeros, ones, settings);
+    appendRecord(out, glyphs[index], font.pairs, bits, widths, settings);
     encoded.recordBytes.push_back(static_cast<long>(out.size() - at));
   }
   out.push_back(0), out.push_back(0);
@@ -355,7 +274,7 @@ Encoded encode(const Document& document, const ExportOptions& options) {
   std::size_t blockStart = out.size(), entry = 0;
   for (std::size_t n = 0; index < glyphs.size(); ++index, ++n) {
     const std::size_t at = out.size();
-    appendRecord(out, glyphs[index], bits, zeros, ones, settings);
+    appendRecord(out, glyphs[index], font.pairs, bits, widths, settings);
     encoded.recordBytes.push_back(static_cast<long>(out.size() - at));
     if ((n + 1) % kGlyphsPerJump == 0 && unicode / kGlyphsPerJump > 0 && entry < entries) {
       if (entry + 1 < entries) setWord(table + 4 * entry + 2, glyphs[index].code);
