@@ -95,6 +95,10 @@ bool BdfFont::pixel(const BdfGlyph& glyph, std::int64_t x, std::int64_t y) const
   return (hexValue(row[static_cast<std::size_t>(x / 4)]) >> (3 - x % 4) & 1) != 0;
 }
 
+unsigned BdfFont::fourPixels(const BdfGlyph& glyph, std::int64_t i, std::int64_t y) const {
+  return static_cast<unsigned>(hexValue(glyph.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(i)]));
+}
+
 std::string BdfFont::family() const {
   std::string value = property("FAMILY_NAME");
   const auto xlfd = xlfdFields(name);

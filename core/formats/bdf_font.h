@@ -43,6 +43,9 @@ struct BdfFont {
   std::int64_t advanceOf(const BdfGlyph& glyph) const { return glyph.advance >= 0 ? glyph.advance : std::max<std::int64_t>(advance, 0); }
   // Whether pixel (x, y) of the glyph's box is ink (top row 0).
   bool pixel(const BdfGlyph& glyph, std::int64_t x, std::int64_t y) const;
+  // Pixels 4 * i ... 4 * i + 3 of row y of the glyph's box (a row's i-th hexadecimal digit), the
+  // leftmost in bit 3; i and y within the box.
+  unsigned fourPixels(const BdfGlyph& glyph, std::int64_t i, std::int64_t y) const;
   // The glyph's family, pixel size, weight and slant: from its properties, else from the fields
   // of its XLFD name ("-misc-fixed-medium-r-normal--13-120-..."); empty or none when neither says.
   std::string family() const;

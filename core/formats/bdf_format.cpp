@@ -312,15 +312,20 @@ OpenedFont openBdfFont(const BdfFont& font, const Settings& current) {
     }
     const std::int64_t top = baseline - font.bottom(*g) - font.height(*g);
     bool lost = false;
+    // Four pixels a hexadecimal digit: most are blank.
+    const std::int64_t width = font.width(*g);
     for (std::int64_t y = 0; y < font.height(*g); ++y) {
-      for (std::int64_t x = 0; x < font.width(*g); ++x) {
-        if (!font.pixel(*g, x, y)) continue;
-        const std::int64_t r = top + y, c = font.left(*g) + x;
-        if (r < 0 || r >= height || c < 0 || c >= fontXMax) {
-          lost = true;
-          continue;
+      for (std::int64_t i = 0; 4 * i < width; ++i) {
+        const unsigned four = font.fourPixels(*g, i, y);
+        for (std::int64_t x = 4 * i; four != 0 && x < std::min(4 * i + 4, width); ++x) {
+          if ((four >> (3 - (x - 4 * i)) & 1) == 0) continue;
+          const std::int64_t r = top + y, c = font.left(*g) + x;
+          if (r < 0 || r >= height || c < 0 || c >= fontXMax) {
+            lost = true;
+            continue;
+          }
+          rows[static_cast<std::size_t>(r)].setPixel(static_cast<int>(c), true);
         }
-        rows[static_cast<std::size_t>(r)].setPixel(static_cast<int>(c), true);
       }
     }
     if (lost) cut.push_back(code);
