@@ -16,6 +16,7 @@
 #include <cstring>
 #include <array>
 #include <bit>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -183,14 +184,14 @@ RunFieldWidths runFieldWidths(const Glyphs& font) {
 
 // The glyph's record: code, length, fields, runs.
 void appendRecord(std::vector<std::uint8_t>& out, const Glyph& glyph, std::span<const RunPair> pairs, const FieldBits& bits,
-                  RunFieldWidths widths, const Settings& settings) {
+                  RunLayer& layer, const Settings& settings) {
   RecordBits writer;
   writer.add(bits.width, static_cast<unsigned>(glyph.width));
   writer.add(bits.height, static_cast<unsigned>(glyph.height));
   writer.add(bits.left, static_cast<unsigned>(glyph.left + (1 << (bits.left - 1))));
   writer.add(bits.bottom, static_cast<unsigned>(glyph.bottom + (1 << (bits.bottom - 1))));
   writer.add(bits.advance, static_cast<unsigned>(glyph.advance + (1 << (bits.advance - 1))));
-  layRuns(pairs.subspan(glyph.firstPair, glyph.endPair - glyph.firstPair), widths, writer);
+  layer.lay(pairs.subspan(glyph.firstPair, glyph.endPair - glyph.firstPair), writer);
   writer.finish();
   const std::size_t length = (glyph.code > 255 ? 3 : 2) + writer.size();
   if (length > 255) {
@@ -253,12 +254,13 @@ Encoded encode(const Document& document, const ExportOptions& options) {
   const auto setWord = [&](std::size_t at, std::size_t value) {
     out[at] = static_cast<std::uint8_t>(value >> 8), out[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
   };
+  const auto layer = std::make_unique<RunLayer>(widths);  // 20 KiB: not on the stack
   std::size_t index = 0;
   for (; index < glyphs.size() && glyphs[index].code <= 255; ++index) {
     const std::size_t at = out.size();
     if (glyphs[index].code == 'A') setWord(17, at - kHeaderBytes);
     if (glyphs[index].code == 'a') setWord(19, at - kHeaderBytes);
-    appendRecord(out, glyphs[index], font.pairs, bits, widths, settings);
+    appendRecord(out, glyphs[index], font.pairs, bits, *layer, settings);
     encoded.recordBytes.push_back(static_cast<long>(out.size() - at));
   }
   out.push_back(0), out.push_back(0);
@@ -274,7 +276,7 @@ Encoded encode(const Document& document, const ExportOptions& options) {
   std::size_t blockStart = out.size(), entry = 0;
   for (std::size_t n = 0; index < glyphs.size(); ++index, ++n) {
     const std::size_t at = out.size();
-    appendRecord(out, glyphs[index], font.pairs, bits, widths, settings);
+    appendRecord(out, glyphs[index], font.pairs, bits, *layer, settings);
     encoded.recordBytes.push_back(static_cast<long>(out.size() - at));
     if ((n + 1) % kGlyphsPerJump == 0 && unicode / kGlyphsPerJump > 0 && entry < entries) {
       if (entry + 1 < entries) setWord(table + 4 * entry + 2, glyphs[index].code);

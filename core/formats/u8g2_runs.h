@@ -59,35 +59,102 @@ class BoxBits {
 // pair in `pairs`, and pairs.size() last.
 RunFieldWidths smallestRunFields(std::span<const RunPair> pairs, std::span<const std::uint32_t> glyphStarts);
 
-// Lays a glyph's pairs of runs into `writer` (its add(bits, value), the lowest bit first), the
-// end bit last.
-template <typename Writer>
-void layRuns(std::span<const RunPair> pairs, RunFieldWidths widths, Writer& writer) {
-  const unsigned maxZeros = (1u << widths.zeros) - 1, maxOnes = (1u << widths.ones) - 1;
-  const int pairBits = widths.zeros + widths.ones;
-  bool first = true;
-  RunPair last = 0;
-  // Without branches: whether a pair repeats the one before is as good as random.
-  const auto lay = [&](unsigned a, unsigned b) {
-    const RunPair pair = runPair(a, b);
-    const unsigned fields = a | b << widths.zeros;
-    const bool repeat = !first && pair == last;
-    const int bits = repeat ? 1 : first ? pairBits : 1 + pairBits;
-    writer.add(bits, repeat ? 1u : first ? fields : fields << 1);
-    first = false, last = pair;
-  };
-  for (const RunPair pair : pairs) {
-    unsigned a = zerosOf(pair), b = onesOf(pair);
-    if (a <= maxZeros && b <= maxOnes) {
-      lay(a, b);
-      continue;
+// Lays glyphs' pairs of runs with the font's widths into a writer (its add(bits, value): up to
+// 32 bits, the lowest first), each glyph's end bit last. How a pair of short runs is laid is made
+// once, from the pair alone: the fields of its first laid pair, the bits of the others, its last
+// laid pair. Only whether its first repeats the pair before's last is left to each glyph.
+class RunLayer {
+ public:
+  explicit RunLayer(RunFieldWidths widths) : widths_(widths) {}
+
+  template <typename Writer>
+  void lay(std::span<const RunPair> pairs, Writer& writer) {
+    const int pairBits = widths_.zeros + widths_.ones;
+    State state;
+    for (const RunPair pair : pairs) {
+      const unsigned a = zerosOf(pair), b = onesOf(pair);
+      if (a >= kShortZeros || b >= kShortOnes) {
+        layPair(a, b, state, writer);
+        continue;
+      }
+      Laid& laid = short_[a * kShortOnes + b];
+      if (laid.restBits == kUnmade) laid = made(a, b);
+      if (laid.restBits == kTooLong) {
+        layPair(a, b, state, writer);
+        continue;
+      }
+      // Without branches: whether a pair repeats the one before is as good as random.
+      const bool repeat = !state.first && laid.first == state.last;
+      writer.add(repeat ? 1 : state.first ? pairBits : 1 + pairBits, repeat ? 1u : state.first ? laid.fields : laid.fields << 1);
+      writer.add(laid.restBits, laid.rest);
+      state.first = false, state.last = laid.last;
     }
-    // Split: whole fields of 0s, then whole fields of 1s (the first with what is left of the 0s).
+    writer.add(1, 0);
+  }
+
+ private:
+  struct State {
+    bool first = true;  // no pair laid yet
+    RunPair last = 0;   // the last pair laid
+  };
+  static constexpr int kUnmade = -1, kTooLong = -2;
+  struct Laid {
+    RunPair first = 0, last = 0;
+    std::uint32_t fields = 0;  // of the first: 0s, then 1s
+    std::uint32_t rest = 0;    // the other laid pairs' bits
+    int restBits = kUnmade;
+  };
+  // Bits gathered into one number, counting past what it holds.
+  struct Gathered {
+    std::uint64_t bits = 0;
+    int count = 0;
+    void add(int n, unsigned value) {
+      if (count + n <= 64) bits |= static_cast<std::uint64_t>(value) << count;
+      count += n;
+    }
+  };
+
+  // One pair laid, split where a run is longer than its field: whole fields of 0s, then whole
+  // fields of 1s (the first with what is left of the 0s), then the rest.
+  template <typename Writer>
+  void layPair(unsigned a, unsigned b, State& state, Writer& writer) const {
+    const unsigned maxZeros = (1u << widths_.zeros) - 1, maxOnes = (1u << widths_.ones) - 1;
+    const int pairBits = widths_.zeros + widths_.ones;
+    const auto lay = [&](unsigned zeros, unsigned ones) {
+      const RunPair pair = runPair(zeros, ones);
+      const unsigned fields = zeros | ones << widths_.zeros;
+      if (state.first) writer.add(pairBits, fields);
+      else if (pair == state.last) writer.add(1, 1);
+      else writer.add(1 + pairBits, fields << 1);
+      state.first = false, state.last = pair;
+    };
     for (; a > maxZeros; a -= maxZeros) lay(maxZeros, 0);
     for (; b > maxOnes; b -= maxOnes, a = 0) lay(a, maxOnes);
     if (a != 0 || b != 0) lay(a, b);
   }
-  writer.add(1, 0);
-}
+
+  Laid made(unsigned a, unsigned b) const {
+    // Laid as a glyph's first pair: its first laid pair is then the fields alone.
+    Gathered all;
+    State state;
+    layPair(a, b, state, all);
+    Laid laid;
+    const int pairBits = widths_.zeros + widths_.ones;
+    laid.fields = static_cast<std::uint32_t>(all.bits & ((std::uint64_t{1} << pairBits) - 1));
+    laid.first = runPair(laid.fields & ((1u << widths_.zeros) - 1), laid.fields >> widths_.zeros);
+    laid.last = state.last;
+    if (all.count - pairBits > 32) {
+      laid.restBits = kTooLong;
+    } else {
+      laid.restBits = all.count - pairBits;
+      laid.rest = static_cast<std::uint32_t>(all.bits >> pairBits);
+    }
+    return laid;
+  }
+
+  static constexpr unsigned kShortZeros = 64, kShortOnes = 16;
+  RunFieldWidths widths_;
+  std::array<Laid, kShortZeros * kShortOnes> short_{};
+};
 
 }  // namespace core

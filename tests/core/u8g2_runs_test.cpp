@@ -85,6 +85,28 @@ struct BitCount {
   void add(int count, unsigned) { bits += count; }
 };
 
+// A glyph's pairs laid pair by pair, split where a run is longer than its field: the reference.
+template <typename Writer>
+void layPlainly(std::span<const RunPair> pairs, core::RunFieldWidths widths, Writer& writer) {
+  const unsigned maxZeros = (1u << widths.zeros) - 1, maxOnes = (1u << widths.ones) - 1;
+  bool first = true;
+  RunPair last = 0;
+  const auto lay = [&](unsigned a, unsigned b) {
+    if (!first && runPair(a, b) == last) return writer.add(1, 1);
+    if (!first) writer.add(1, 0);
+    writer.add(widths.zeros, a);
+    writer.add(widths.ones, b);
+    first = false, last = runPair(a, b);
+  };
+  for (const RunPair pair : pairs) {
+    unsigned a = core::zerosOf(pair), b = core::onesOf(pair);
+    for (; a > maxZeros; a -= maxZeros) lay(maxZeros, 0);
+    for (; b > maxOnes; b -= maxOnes, a = 0) lay(a, maxOnes);
+    if (a != 0 || b != 0) lay(a, b);
+  }
+  writer.add(1, 0);
+}
+
 // The widths that lay the glyphs in fewest bits, the first of equals, found by laying them all.
 core::RunFieldWidths laidSmallest(const std::vector<RunPair>& pairs, const std::vector<std::uint32_t>& starts) {
   core::RunFieldWidths best;
@@ -93,7 +115,7 @@ core::RunFieldWidths laidSmallest(const std::vector<RunPair>& pairs, const std::
     for (int o = 2; o <= 6; ++o) {
       BitCount count;
       for (std::size_t g = 0; g + 1 < starts.size(); ++g) {
-        core::layRuns(std::span(pairs).subspan(starts[g], starts[g + 1] - starts[g]), {z, o}, count);
+        layPlainly(std::span(pairs).subspan(starts[g], starts[g + 1] - starts[g]), {z, o}, count);
       }
       if (fewest < 0 || count.bits < fewest) fewest = count.bits, best = {z, o};
     }
@@ -134,6 +156,33 @@ RunFont randomFont(unsigned seed, int glyphs, unsigned maxZeros, unsigned maxOne
   }
   font.starts.push_back(static_cast<std::uint32_t>(font.pairs.size()));
   return font;
+}
+
+// Bits as a writer is given them, one by one.
+struct BitString {
+  std::string bits;
+  void add(int count, unsigned value) {
+    for (int i = 0; i < count; ++i) bits += (value >> i & 1) != 0 ? '1' : '0';
+  }
+};
+
+TEST(U8g2Runs, PairsAreLaidAsPairByPair) {
+  for (const auto& [seed, maxZeros, maxOnes] : {std::tuple{7u, 6u, 3u}, {8u, 300u, 20u}, {9u, 70u, 70u}, {10u, 64u, 16u}, {11u, 2000u, 2000u}}) {
+    const RunFont font = randomFont(seed, 40, maxZeros, maxOnes);
+    for (int z = 2; z <= 8; ++z) {
+      for (int o = 2; o <= 6; ++o) {
+        SCOPED_TRACE(std::to_string(seed) + ": " + std::to_string(z) + "/" + std::to_string(o));
+        core::RunLayer layer({z, o});
+        BitString laid, plain;
+        for (std::size_t g = 0; g + 1 < font.starts.size(); ++g) {
+          const auto glyph = std::span(font.pairs).subspan(font.starts[g], font.starts[g + 1] - font.starts[g]);
+          layer.lay(glyph, laid);
+          layPlainly(glyph, {z, o}, plain);
+        }
+        ASSERT_EQ(laid.bits, plain.bits);
+      }
+    }
+  }
 }
 
 TEST(U8g2Runs, WeighedWidthsAreTheFewestBitsOfLayingEveryGlyph) {
