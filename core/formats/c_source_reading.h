@@ -84,6 +84,9 @@ struct Header {
 Header readHeader(std::string_view text, ExportOptions& options);
 // The text after the header comment, whose font name may hold any words: where code is.
 std::string_view afterHeader(std::string_view text);
+// Whether `code` holds the C name `name` as a whole name, not inside a longer one (a guard
+// macro made from a font's name may hold any words).
+bool hasName(std::string_view code, std::string_view name);
 void requireValue(bool ok, std::size_t line, std::string_view what);
 
 }  // namespace core

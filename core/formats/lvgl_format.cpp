@@ -339,7 +339,11 @@ std::string writeLvgl(const Document& document, const ExportOptions& options) {
   return text;
 }
 
-bool isLvglText(std::string_view text) { return text.find("lv_font_fmt_txt_dsc_t") != std::string_view::npos; }
+// As a name of the code, not in the header comment or a BDF font, nor inside a longer name: a
+// font's name may hold any words.
+bool isLvglText(std::string_view text) {
+  return !isBdfText(text) && hasName(afterHeader(text), "lv_font_fmt_txt_dsc_t");
+}
 
 namespace {
 

@@ -346,7 +346,11 @@ std::string writeU8g2(const Document& document, const ExportOptions& options) {
   return text;
 }
 
-bool isU8g2Text(std::string_view text) { return text.find("U8G2_FONT_SECTION") != std::string_view::npos; }
+// As a name of the code, not in the header comment or a BDF font, nor inside a longer name: a
+// font's name may hold any words.
+bool isU8g2Text(std::string_view text) {
+  return !isBdfText(text) && hasName(afterHeader(text), "U8G2_FONT_SECTION");
+}
 
 namespace {
 

@@ -343,25 +343,30 @@ TEST(FontReading, BrokenLvglFontsSayWhatIsWrong) {
 // the GFX types or the decoder neither changes the format it opens as nor adds them.
 TEST(FontReading, AFontNameIsNotTakenForCode) {
   // Nor is a name that reads like the notes a header comment holds after the font's own line.
+  // The arrays' names, from the font's name where no --name is given, and their guard macros in
+  // capitals, are no marks either.
   for (const char* name : {"typedef struct f_utf8_decode(", "a_BYTES_PER_ROW b_LAYOUT c_bitmap[", "GFXglyph GFXfont",
-                           "baseline at row Arial", "x baseline at row 3", "Capture cut glyphs 66 by the cell"}) {
+                           "baseline at row Arial", "x baseline at row 3", "Capture cut glyphs 66 by the cell",
+                           "Aria U8G2_FONT_SECTION", "lv_font_fmt_txt_dsc_t"}) {
     Document document = randomTable(8, 3, CodePageId::Cp1251, 2);
     Settings settings = document.settings();
     settings.fontName = name;
     document.apply({settings, {}});
     for (const ExportFormat& format : exportFormats()) {
-      SCOPED_TRACE(std::string(name) + " in " + std::string(format.id));
-      ExportOptions options;
-      options.name = "f";
-      const std::string text = format.write(document, options);
-      const OpenedFont read = openFontText(text, Document().settings(), "font");
-      EXPECT_EQ(read.format, &format);
-      EXPECT_FALSE(read.options.gfxTypes);
-      EXPECT_FALSE(read.options.utf8Decoder);
-      EXPECT_TRUE(read.options.cutByCell.empty());
-      Document again;
-      again.apply(read.edit);
-      EXPECT_EQ(format.write(again, read.options), text);
+      for (const char* arrays : {"f", ""}) {
+        SCOPED_TRACE(std::string(name) + " in " + std::string(format.id) + (*arrays != 0 ? "" : ", arrays named by the font"));
+        ExportOptions options;
+        options.name = arrays;
+        const std::string text = format.write(document, options);
+        const OpenedFont read = openFontText(text, Document().settings(), "font");
+        EXPECT_EQ(read.format, &format);
+        EXPECT_FALSE(read.options.gfxTypes);
+        EXPECT_FALSE(read.options.utf8Decoder);
+        EXPECT_TRUE(read.options.cutByCell.empty());
+        Document again;
+        again.apply(read.edit);
+        EXPECT_EQ(format.write(again, read.options), text);
+      }
     }
   }
 }
