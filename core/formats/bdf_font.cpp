@@ -91,8 +91,7 @@ std::optional<std::int64_t> BdfFont::integerProperty(std::string_view key) const
 
 bool BdfFont::pixel(const BdfGlyph& glyph, std::int64_t x, std::int64_t y) const {
   if (x < 0 || y < 0 || x >= width(glyph) || y >= height(glyph)) return false;
-  const std::string_view row = glyph.rows[static_cast<std::size_t>(y)];
-  return (hexValue(row[static_cast<std::size_t>(x / 4)]) >> (3 - x % 4) & 1) != 0;
+  return (fourPixels(glyph, x / 4, y) >> (3 - x % 4) & 1) != 0;
 }
 
 unsigned BdfFont::fourPixels(const BdfGlyph& glyph, std::int64_t i, std::int64_t y) const {

@@ -5,7 +5,6 @@
 #include "core/document/glyph_set.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
 #include <map>
 #include <string>
@@ -123,7 +122,6 @@ std::string_view afterHeader(std::string_view text) {
 }
 
 bool hasName(std::string_view code, std::string_view name) {
-  const auto isNameCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
   for (std::size_t at = code.find(name); at != std::string_view::npos; at = code.find(name, at + 1)) {
     const std::size_t end = at + name.size();
     if ((at == 0 || !isNameCharacter(code[at - 1])) && (end == code.size() || !isNameCharacter(code[end]))) return true;

@@ -6,6 +6,7 @@
 #include "core/text/decimal.h"
 #include "core/document/document.h"
 #include "core/formats/export_format.h"
+#include "core/formats/source_tokens.h"
 
 namespace core {
 namespace {
@@ -32,10 +33,6 @@ constexpr std::string_view kHeaderNames[] = {
     "strtoimax", "strtoumax", "wcstoimax", "wcstoumax", "bit_is_set", "bit_is_clear",
     "loop_until_bit_is_set", "loop_until_bit_is_clear",
 };
-
-bool isIdentifierCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 bool isKeyword(std::string_view text) {
   return std::find(std::begin(kKeywords), std::end(kKeywords), text) != std::end(kKeywords);
@@ -66,7 +63,7 @@ std::optional<std::string> fontNameProblem(std::string_view text) {
            toDecimal(kMaxFontNameLength);
   }
   if ((text.front() >= '0' && text.front() <= '9') ||
-      !std::all_of(text.begin(), text.end(), isIdentifierCharacter)) {
+      !std::all_of(text.begin(), text.end(), isNameCharacter)) {
     return "is no C identifier (letters, digits and _, not starting with a digit)";
   }
   if (isKeyword(text)) return "is a keyword of C or C++";
@@ -85,7 +82,7 @@ bool isFontName(std::string_view text) { return !fontNameProblem(text); }
 std::string fontNameFrom(std::string_view text) {
   std::string name;
   for (const char c : text) {
-    const char kept = isIdentifierCharacter(c) ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : '_';
+    const char kept = isNameCharacter(c) ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : '_';
     if (kept == '_' && (name.empty() || name.back() == '_')) continue;  // no runs of '_'
     name += kept;
   }

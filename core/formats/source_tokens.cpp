@@ -61,7 +61,7 @@ SourceToken SourceTokens::scan() {
     }
     token.kind = SourceToken::Kind::Directive;
   } else if (isNameStart(c)) {
-    while (position_ < text_.size() && (isNameStart(text_[position_]) || isDigit(text_[position_]))) ++position_;
+    while (position_ < text_.size() && isNameCharacter(text_[position_])) ++position_;
     token.kind = SourceToken::Kind::Name;
   } else if (isDigit(c)) {
     std::int64_t value = 0;

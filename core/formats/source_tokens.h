@@ -14,6 +14,11 @@
 
 namespace core {
 
+// The characters of a C name (an identifier or a keyword) after its first: letters, digits, '_'.
+constexpr bool isNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 struct SourceToken {
   enum class Kind {
     Name,       // an identifier or keyword

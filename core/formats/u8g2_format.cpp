@@ -96,6 +96,7 @@ struct FieldBits {
 struct Glyphs {
   std::vector<Glyph> glyphs;
   std::vector<RunPair> pairs;
+  std::vector<std::uint32_t> starts;  // each glyph's first pair in the table's order, then the end
 };
 
 Glyphs glyphsOf(const Document& document, const ExportOptions& options) {
@@ -124,6 +125,7 @@ Glyphs glyphsOf(const Document& document, const ExportOptions& options) {
     glyph.code = static_cast<unsigned>(character);
     glyph.advance = table.width(row);
     glyph.firstPair = static_cast<std::uint32_t>(font.pairs.size());
+    font.starts.push_back(glyph.firstPair);
     // The ink's box, then its pixels as one stream of bits.
     std::optional<InkBox> box;
     bits.clear();
@@ -167,19 +169,10 @@ Glyphs glyphsOf(const Document& document, const ExportOptions& options) {
     if (glyph.bottom < -128 || glyph.bottom > 127) refuse("holds a box's offset from the baseline in -128 ... 127 (a signed byte)");
     font.glyphs.push_back(glyph);
   }
+  font.starts.push_back(static_cast<std::uint32_t>(font.pairs.size()));
   const auto byCode = [](const Glyph& a, const Glyph& b) { return a.code < b.code; };
   if (!std::is_sorted(font.glyphs.begin(), font.glyphs.end(), byCode)) std::sort(font.glyphs.begin(), font.glyphs.end(), byCode);
   return font;
-}
-
-RunFieldWidths runFieldWidths(const Glyphs& font) {
-  std::vector<std::uint32_t> starts;
-  starts.reserve(font.glyphs.size() + 1);
-  // The glyphs' pairs lie in the table's order, one glyph's after another's.
-  for (const Glyph& g : font.glyphs) starts.push_back(g.firstPair);
-  std::sort(starts.begin(), starts.end());
-  starts.push_back(static_cast<std::uint32_t>(font.pairs.size()));
-  return smallestRunFields(font.pairs, starts);
 }
 
 // The glyph's record: code, length, fields, runs.
@@ -215,7 +208,7 @@ Encoded encode(const Document& document, const ExportOptions& options) {
   Encoded encoded;
   Glyphs font = glyphsOf(document, options);
   // The run fields' widths that make the font smallest.
-  const RunFieldWidths widths = runFieldWidths(font);
+  const RunFieldWidths widths = smallestRunFields(font.pairs, font.starts);
   encoded.glyphs = std::move(font.glyphs);
   const std::vector<Glyph>& glyphs = encoded.glyphs;
   FieldBits bits;
